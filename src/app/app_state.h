@@ -1,0 +1,32 @@
+#pragma once
+#include <string>
+
+// Process-wide state of the main window, shared by the parts that use it. One
+// instance lives in TAppForm for the life of the process; the parts get a
+// reference. Everything the update worker reads is written before it starts.
+struct AppState {
+  // From the program file's version resource.
+  std::string AppCompany;
+  std::string AppProduct;
+  std::string AppVersion;
+  std::string AppCaption;
+
+  // Folder of settings.ini and start.bat; always ends with a path separator.
+  std::string DataFolder;
+
+  // The user's decimal separator, which names the keypad decimal key.
+  std::string DecimalSeparator = ".";
+
+  int DisplayDuration = 1000;  // milliseconds the overlay stays up
+  int MinimumButtons = 2;      // least number of distinct held texts shown
+  bool ShowLettersAndNumbers = false;
+  bool ShowMouseButtons = true;
+  bool ShowSquareBrackets = true;
+
+  bool PositionSavingEnabled = false;
+  bool MouseOverOverlay = false;
+  int LastMonitorDpi = 96;
+};
+
+inline constexpr int NormalAlpha = 205;
+inline constexpr int HoverAlpha = 245;

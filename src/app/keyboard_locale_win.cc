@@ -1,0 +1,55 @@
+#include "app/keyboard_locale_win.h"
+
+#include <windows.h>
+
+#include <cwchar>
+#include <mutex>
+#include <unordered_map>
+
+#include "ui/text_win.h"
+
+namespace {
+
+using LocaleTable = std::unordered_map<LCID, std::string>;
+
+LocaleTable* buildingTable = nullptr;
+
+std::string LocaleInfo(LCID lcid, LCTYPE type) {
+  wchar_t buffer[85];
+  const int n = GetLocaleInfoW(lcid, type, buffer, 85);
+  return n > 1 ? Narrow(std::wstring(buffer, static_cast<size_t>(n - 1))) : std::string();
+}
+
+BOOL CALLBACK AddLocale(LPWSTR hexId) {
+  const LCID lcid = static_cast<LCID>(std::wcstoul(hexId, nullptr, 16));
+  // Locales without an abbreviated language name are not listed; the first
+  // locale the system gives for an identifier wins.
+  if (LocaleInfo(lcid, LOCALE_SABBREVLANGNAME).empty()) return TRUE;
+  const std::string language = LocaleInfo(lcid, LOCALE_SISO639LANGNAME);
+  const std::string country = LocaleInfo(lcid, LOCALE_SISO3166CTRYNAME);
+  if (!language.empty() && !country.empty()) buildingTable->emplace(lcid, language + "-" + country);
+  return TRUE;
+}
+
+// The supported locales, built once per process; call_once makes two threads
+// asking first at the same moment wait for one build.
+const LocaleTable& Locales() {
+  static LocaleTable table;
+  static std::once_flag once;
+  std::call_once(once, [] {
+    buildingTable = &table;
+    EnumSystemLocalesW(AddLocale, LCID_SUPPORTED);
+    buildingTable = nullptr;
+  });
+  return table;
+}
+
+}  // namespace
+
+std::string KeyboardLocaleName() {
+  const HKL layout = GetKeyboardLayout(GetCurrentThreadId());
+  const LCID language = LOWORD(reinterpret_cast<UINT_PTR>(layout));
+  const LocaleTable& table = Locales();
+  const auto it = table.find(language);
+  return it == table.end() ? "xx" : it->second;
+}

@@ -1,0 +1,95 @@
+#include "overlay/presentation.h"
+
+OverlayPresenter::OverlayPresenter(AppState& state, OverlayView& view, TimerHost& timers)
+    : state_(state),
+      view_(view),
+      timerDisplay_(timers, 1, true, [this] { TimerDisplayTimer(); }),
+      timerFadeout_(timers, 5000, false, [this] { TimerFadeoutTimer(); }),
+      timerActive_(timers, 100, true, [this] { TimerActiveTimer(); }) {}
+
+std::string OverlayPresenter::ProductCaption() const {
+  return state_.AppCompany + "\r" + state_.AppProduct + " " + state_.AppVersion;
+}
+
+void OverlayPresenter::SetOpacity(int alpha) {
+  alpha &= 0xFF;
+  if (alpha == opacity_) return;
+  opacity_ = alpha;
+  view_.SetOpacity(alpha);
+}
+
+// Turning visible writes the product caption, so a hidden overlay always comes
+// up with it; a key line replaces it at the next poll tick.
+void OverlayPresenter::MarkVisible() {
+  if (visible_) return;
+  visible_ = true;
+  view_.OnShowing();
+  LabelSifirla();
+}
+
+void OverlayPresenter::YapYap() {
+  SetOpacity(NormalAlpha);
+  view_.ShowNoActivate();
+  MarkVisible();
+  // Dropping and setting the topmost state again lifts the overlay above
+  // windows that became topmost after it.
+  view_.DropTopmost();
+  view_.PumpMessages();
+  view_.RaiseTopmost();
+  view_.PumpMessages();
+  // A countdown already running with this period goes on; a stopped one, or
+  // the 50 ms fade clock, starts counting the display duration from zero.
+  timerFadeout_.SetInterval(state_.DisplayDuration);
+  timerFadeout_.SetEnabled(true);
+}
+
+void OverlayPresenter::Kaybolma() {
+  timerFadeout_.SetEnabled(false);
+  SetOpacity(state_.MouseOverOverlay ? HoverAlpha : NormalAlpha);
+  if (!visible_) {
+    view_.ShowNoActivate();
+    MarkVisible();
+  }
+  timerFadeout_.SetInterval(state_.DisplayDuration);
+  timerFadeout_.SetEnabled(true);
+}
+
+void OverlayPresenter::LabelSifirla() { view_.SetLabelText(ProductCaption()); }
+
+void OverlayPresenter::YuvarlakKoseler() { view_.SetRoundRegion(); }
+
+void OverlayPresenter::HideAndRearm() {
+  view_.Hide();
+  visible_ = false;
+  timerFadeout_.SetInterval(state_.DisplayDuration);
+  timerFadeout_.SetEnabled(false);
+}
+
+void OverlayPresenter::TimerFadeoutTimer() {
+  // Read at every tick, so the settings dialog's change applies at once.
+  const std::string fadeout = settings_ ? settings_->ReadString("Settings", "Fadeout", "") : "";
+  if (fadeout == "OFF") {
+    HideAndRearm();
+    return;
+  }
+  timerFadeout_.SetInterval(kFadeStepMs);
+  // Every opacity outside the fade is 5 modulo 10, so the fade always meets 5.
+  SetOpacity(opacity_ - 10);
+  if (opacity_ == 5) HideAndRearm();
+}
+
+void OverlayPresenter::TimerDisplayTimer() {
+  timerDisplay_.SetEnabled(false);
+  YapYap();
+}
+
+void OverlayPresenter::TimerActiveTimer() {
+  if (state_.MouseOverOverlay) Kaybolma();
+}
+
+void OverlayPresenter::FormMouseEnter() { state_.MouseOverOverlay = true; }
+
+void OverlayPresenter::FormMouseLeave() {
+  state_.MouseOverOverlay = false;
+  SetOpacity(NormalAlpha);
+}
