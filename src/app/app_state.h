@@ -1,5 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <string>
+
+#include "ui/font_spec.h"
 
 // Process-wide state of the main window, shared by the parts that use it. One
 // instance lives in TAppForm for the life of the process; the parts get a
@@ -22,6 +25,12 @@ struct AppState {
   bool ShowLettersAndNumbers = false;
   bool ShowMouseButtons = true;
   bool ShowSquareBrackets = true;
+
+  // The overlay's look, as the settings file and the settings dialog set it.
+  FontSpec LabelFont;
+  uint32_t TextColor = 0x000000;  // clBlack
+  uint32_t BackColor = 0xF0CAA6;  // clSkyBlue
+  bool ScreenSnap = true;
 
   bool PositionSavingEnabled = false;
   bool MouseOverOverlay = false;

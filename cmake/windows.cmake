@@ -1,0 +1,52 @@
+# Windows tree: pressglow.exe, the Win32-layer tests and the end-to-end driver,
+# all static so nothing but the system's DLLs is needed beside them.
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00 WINVER=0x0A00)
+add_link_options(-static)
+
+set(WIN_SYSTEM_LIBS user32 gdi32 shell32 comctl32 comdlg32 version advapi32 ole32 oleaut32 uuid
+    windowscodecs winhttp msimg32)
+
+file(GLOB_RECURSE WIN_SOURCES CONFIGURE_DEPENDS src/*_win.cc)
+list(FILTER WIN_SOURCES EXCLUDE REGEX "/main_win\\.cc$")
+add_library(pressglow_win STATIC ${WIN_SOURCES})
+target_link_libraries(pressglow_win PUBLIC pressglow_core ${WIN_SYSTEM_LIBS})
+
+add_executable(pressglow WIN32 src/app/main_win.cc resources/pressglow.rc)
+target_link_libraries(pressglow PRIVATE pressglow_win)
+target_link_options(pressglow PRIVATE -municode)
+target_include_directories(pressglow PRIVATE src resources)
+set_source_files_properties(resources/pressglow.rc PROPERTIES OBJECT_DEPENDS
+  "${CMAKE_SOURCE_DIR}/resources/pressglow.manifest;${CMAKE_SOURCE_DIR}/resources/pressglow.ico;${CMAKE_SOURCE_DIR}/resources/images.rc;${CMAKE_SOURCE_DIR}/src/app/version.h")
+
+# Languages and the licence go beside the program, as they ship.
+add_custom_command(TARGET pressglow POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/Languages ${CMAKE_BINARY_DIR}/Languages)
+
+# GoogleTest cross-built from Debian's sources.
+set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+# Small programs whose version resources the reader's tests look at.
+foreach(fixture version_de version_no_company version_none)
+  set(rc ${CMAKE_SOURCE_DIR}/tests/win/fixtures/${fixture}.rc)
+  if(EXISTS ${rc})
+    add_executable(fixture_${fixture} tests/win/fixtures/fixture_main.cc ${rc})
+  else()
+    add_executable(fixture_${fixture} tests/win/fixtures/fixture_main.cc)
+  endif()
+endforeach()
+
+file(GLOB WIN_TEST_SOURCES CONFIGURE_DEPENDS tests/win/*_test.cc)
+add_executable(win_tests ${WIN_TEST_SOURCES})
+target_link_libraries(win_tests PRIVATE pressglow_win gtest gtest_main)
+add_dependencies(win_tests pressglow fixture_version_de fixture_version_no_company fixture_version_none)
+add_test(NAME win_tests COMMAND wine $<TARGET_FILE:win_tests>)
+
+file(GLOB E2E_SOURCES CONFIGURE_DEPENDS tests/e2e/*.cc)
+add_executable(e2e_tests ${E2E_SOURCES})
+target_include_directories(e2e_tests PRIVATE tests/e2e)
+target_link_libraries(e2e_tests PRIVATE pressglow_win gtest)
+add_dependencies(e2e_tests pressglow)
+add_test(NAME e2e_tests COMMAND wine $<TARGET_FILE:e2e_tests>)

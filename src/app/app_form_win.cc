@@ -1,0 +1,405 @@
+#include "app/app_form_win.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+
+#include "about/version_info_win.h"
+#include "i18n/language.h"
+#include "i18n/language_loader_win.h"
+#include "overlay/placement.h"
+#include "settings/data_folder_win.h"
+#include "settings/settings_values.h"
+#include "ui/dpi_win.h"
+#include "ui/error_report_win.h"
+#include "ui/text_win.h"
+
+namespace {
+
+constexpr char kSection[] = "Settings";
+constexpr int kDesignWidth = 370;
+constexpr int kDesignHeight = 140;
+constexpr int kLabelMargin = 3;
+constexpr int kCornerEllipse = 40;
+constexpr int kNoPlacement = -99999;
+
+std::string UserDecimalSeparator() {
+  wchar_t buffer[8] = L"";
+  if (GetLocaleInfoW(GetThreadLocale(), LOCALE_SDECIMAL, buffer, 8) <= 1) return ".";
+  return Narrow(buffer);
+}
+
+}  // namespace
+
+TAppForm::TAppForm() = default;
+
+TAppForm::~TAppForm() {
+  // The timers talk to the window; stop them before it goes.
+  timerKey_.reset();
+  presenter_.reset();
+}
+
+int TAppForm::ScaleDimension(int x) const { return MulDiv(x, SystemDpi(), 96); }
+
+bool TAppForm::Create() {
+  if (!application_.Create()) return false;
+  // Layered, topmost and a tool window: no taskbar button, no Alt+Tab entry,
+  // and a placement in screen coordinates. WS_EX_NOACTIVATE keeps a press on
+  // the overlay from taking the focus away from the program being shown.
+  const DWORD exStyle = WS_EX_LAYERED | WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
+  if (!CreateWindowOf({L"TAppForm", CS_DBLCLKS}, exStyle, WS_POPUP, L"Pressglow", 1, 1,
+                      ScaleDimension(kDesignWidth), ScaleDimension(kDesignHeight), application_.Handle())) {
+    return false;
+  }
+  SetLayeredWindowAttributes(Handle(), 0, NormalAlpha, LWA_ALPHA);
+  if (!label1_.Create(Handle())) return false;
+  LayoutLabel();
+
+  timers_ = std::make_unique<WindowTimerHost>(Handle());
+  timerKey_ = std::make_unique<Timer>(*timers_, 10, true, [this] { TimerKeyTimer(); });
+  presenter_ = std::make_unique<OverlayPresenter>(state_, *this, *timers_);
+
+  try {
+    FormCreate();
+  } catch (const std::exception& e) {
+    ShowErrorReport(e.what());
+  }
+  return true;
+}
+
+void TAppForm::ReadVersionStrings() {
+  const std::string program = ProgramFilePath();
+  TEXEVersionData data;
+  // The build always gives the program its version resource. Should it be
+  // unreadable all the same, the error is reported and start-up goes on with
+  // empty names rather than leaving a half-made window behind.
+  try {
+    ReadEXEVersionData(program, data);
+  } catch (const OsError& e) {
+    ShowErrorReport(e.what());
+  }
+  state_.AppCompany = data.CompanyName;
+  state_.AppProduct = data.ProductName;
+  state_.AppVersion = VersionText(FixedFileVersionMs(program));
+  state_.AppCaption = CaptionOf(state_.AppCompany, state_.AppProduct);
+}
+
+void TAppForm::FormCreate() {
+  ReadVersionStrings();
+  timerKey_->SetInterval(10);
+  state_.DecimalSeparator = UserDecimalSeparator();
+
+  state_.DataFolder = ChooseDataFolder(FolderOf(ProgramFilePath()), state_.AppCompany, state_.AppProduct);
+  settingsIni_ = std::make_unique<IniSettingsStore>(state_.DataFolder + "settings.ini");
+  presenter_->BindSettings(settingsIni_.get());
+
+  RestoreFromSettings();
+
+  SettingsStore& ini = *settingsIni_;
+  if (ini.ValueExists(kSection, "DisplayDuration")) {
+    state_.DisplayDuration = ReadInteger(ini, kSection, "DisplayDuration", 1000);
+    presenter_->TimerFadeout().SetInterval(state_.DisplayDuration);
+  }
+  if (ini.ValueExists(kSection, "MinimumButtons")) {
+    state_.MinimumButtons = ReadInteger(ini, kSection, "MinimumButtons", 2);
+  }
+
+  FontSpec& font = state_.LabelFont;
+  const std::string face = ini.ReadString(kSection, "FontName", font.name);
+  if (!face.empty()) font.name = face;
+  font.charset = ReadInteger(ini, kSection, "FontCharSet", font.charset);
+  font.sizePt = ReadInteger(ini, kSection, "FontSize", font.sizePt);
+  font.style = ReadInteger(ini, kSection, "FontStyle", font.style);
+
+  // A colour that does not convert is ignored; the design colour stays.
+  if (ini.ValueExists(kSection, "TextColor")) {
+    if (auto color = TextToColor(ini.ReadString(kSection, "TextColor", "clBlack"))) state_.TextColor = *color;
+  }
+  if (ini.ValueExists(kSection, "BackColor")) {
+    if (auto color = TextToColor(ini.ReadString(kSection, "BackColor", "clSkyBlue"))) state_.BackColor = *color;
+  }
+
+  if (ini.ReadString(kSection, "ShowLettersAndNumbers", "") == "ON") state_.ShowLettersAndNumbers = true;
+  if (ini.ReadString(kSection, "ShowMouseButtons", "") == "OFF") state_.ShowMouseButtons = false;
+  if (ini.ReadString(kSection, "ShowSquareBrackets", "") == "OFF") state_.ShowSquareBrackets = false;
+  state_.PositionSavingEnabled = true;
+
+  LoadInterfaceLanguage(ini.ReadString(kSection, "LanguageFile", ""), FolderOf(ProgramFilePath()));
+
+  captions_.UpdateNotifications1 = TranslateString("Update Notifications");
+  captions_.Language1 = TranslateString("Language...");
+  captions_.SendFeedback1 = TranslateString("Send Feedback...");
+  captions_.About1 = TranslateString("About...");
+  captions_.Help1 = TranslateString("Online Help");
+  captions_.Exit1 = TranslateString("Exit");
+  captions_.BalloonTitle = state_.AppCaption;
+  captions_.BalloonText = TranslateString("Indicates status of keys");
+  captions_.Settings1 = TranslateString("Settings...");
+  captions_.ResettoDefaults1 = TranslateString("Reset to Defaults");
+
+  poll_ = std::make_unique<KeyPoll>(state_, keyState_);
+  ApplyLook();
+  presenter_->YuvarlakKoseler();
+}
+
+// Size and position from the settings file, before the display options.
+void TAppForm::RestoreFromSettings() {
+  SettingsStore& ini = *settingsIni_;
+  if (ini.ReadString(kSection, "ScreenSnap", "") == "OFF") state_.ScreenSnap = false;
+
+  const RECT current = WindowRect();
+  const int width = ini.ValueExists(kSection, "Width")
+                        ? ReadInteger(ini, kSection, "Width", ScaleDimension(kDesignWidth))
+                        : static_cast<int>(current.right - current.left);
+  const int height = ini.ValueExists(kSection, "Height")
+                         ? ReadInteger(ini, kSection, "Height", ScaleDimension(kDesignHeight))
+                         : static_cast<int>(current.bottom - current.top);
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const int left = ReadInteger(ini, kSection, "Left", (work.right - work.left) - width);
+  const int top = ReadInteger(ini, kSection, "Top", (work.bottom - work.top) - height);
+  FormDuzgunYerlestir(height, width, left, top);
+
+  state_.LastMonitorDpi = MonitorDpiOf(Handle());
+}
+
+void TAppForm::ApplyLook() {
+  const int dpi = state_.LastMonitorDpi > 0 ? state_.LastMonitorDpi : SystemDpi();
+  fontHandle_ = CreateFontFor(state_.LabelFont, dpi);
+  backBrush_.reset(CreateSolidBrush(ResolveColor(state_.BackColor, GetSysColor(COLOR_BTNFACE))));
+  label1_.SetFont(fontHandle_.get());
+  label1_.SetColors(ResolveColor(state_.TextColor, GetSysColor(COLOR_WINDOWTEXT)),
+                    ResolveColor(state_.BackColor, GetSysColor(COLOR_BTNFACE)));
+  InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+void TAppForm::TimerKeyTimer() {
+  if (!poll_) return;
+  std::string line;
+  if (poll_->TimerKeyTimer(line)) {
+    label1_.SetText(line);
+    presenter_->YapYap();
+  }
+}
+
+// ---- Placement and dragging ----
+
+void TAppForm::FormDuzgunYerlestir(int noteheight, int notewidth, int noteleft, int notetop) {
+  if (noteheight == kNoPlacement || notewidth == kNoPlacement || noteleft == kNoPlacement ||
+      notetop == kNoPlacement) {
+    return;
+  }
+  RememberFormPosition(noteheight, notewidth, noteleft, notetop);
+  RememberFormPosition(noteheight, notewidth, noteleft, notetop);
+}
+
+// Applies a placement; the system brings a rectangle that lies wholly off
+// every monitor back into view. As a tool window the overlay's placement is
+// in screen coordinates, the same as the saved Left and Top.
+void TAppForm::RememberFormPosition(int noteheight, int notewidth, int noteleft, int notetop) {
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  placement.flags = 0;
+  placement.showCmd = IsWindowVisible(Handle()) ? SW_SHOWNOACTIVATE : SW_HIDE;
+  placement.rcNormalPosition = RECT{noteleft, notetop, noteleft + notewidth, notetop + noteheight};
+  SetWindowPlacement(Handle(), &placement);
+}
+
+RECT TAppForm::WindowRect() const {
+  RECT r{};
+  GetWindowRect(Handle(), &r);
+  return r;
+}
+
+void TAppForm::LayoutLabel() {
+  RECT client;
+  GetClientRect(Handle(), &client);
+  label1_.SetBounds(kLabelMargin, kLabelMargin, std::max(0L, client.right - 2 * kLabelMargin),
+                    std::max(0L, client.bottom - 2 * kLabelMargin));
+}
+
+void TAppForm::FormMouseDown(int button, POINT screen) {
+  if (button != VK_RBUTTON) {
+    dragging_ = true;
+    dx_ = screen.x;
+    dy_ = screen.y;
+    SetCapture(Handle());
+  }
+  presenter_->Kaybolma();
+  if (button == VK_RBUTTON) {
+    POINT cursor;
+    GetCursorPos(&cursor);
+    // The popup menu arrives with the tray icon.
+  }
+}
+
+void TAppForm::FormMouseMove(POINT screen) {
+  if (dragging_) {
+    const RECT r = WindowRect();
+    const int newLeft = r.left + screen.x - dx_;
+    const int newTop = r.top + screen.y - dy_;
+    dx_ = screen.x;
+    dy_ = screen.y;
+    SetWindowPos(Handle(), nullptr, newLeft, newTop, r.right - r.left, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+  }
+  presenter_->Kaybolma();
+}
+
+void TAppForm::FormMouseUp() {
+  dragging_ = false;
+  if (GetCapture() == Handle()) ReleaseCapture();
+}
+
+// Snaps a pure move (same size, not to (0, 0)) to the edges of the work area
+// of the monitor that holds the window now.
+void TAppForm::SnapPosition(WINDOWPOS& pos) {
+  if (!state_.ScreenSnap || (pos.flags & SWP_NOMOVE)) return;
+  const RECT r = WindowRect();
+  const int width = r.right - r.left;
+  const int height = r.bottom - r.top;
+  const bool sameSize = (pos.flags & SWP_NOSIZE) || (pos.cx == width && pos.cy == height);
+  if (!sameSize || (pos.x == 0 && pos.y == 0)) return;
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetMonitorInfoW(MonitorFromWindow(Handle(), MONITOR_DEFAULTTONEAREST), &info)) return;
+  const Rect work{info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
+  int x = pos.x;
+  int y = pos.y;
+  SnapToWorkArea(x, y, width, height, work, snapBuffer_);
+  pos.x = x;
+  pos.y = y;
+}
+
+// Every move is saved while position saving is on. A move onto a monitor with
+// another DPI resizes the overlay here, once, by the DPI ratio; WM_DPICHANGED
+// only rebuilds the font for the new DPI and leaves the size to this rule, so
+// one change of monitor scale never resizes twice.
+void TAppForm::OnMove() {
+  if (!state_.PositionSavingEnabled) return;
+  const int dpi = MonitorDpiOf(Handle());
+  if (dpi > 0 && state_.LastMonitorDpi > 0 && dpi != state_.LastMonitorDpi) {
+    const RECT r = WindowRect();
+    const int width = RescaleForDpi(r.right - r.left, dpi, state_.LastMonitorDpi);
+    const int height = RescaleForDpi(r.bottom - r.top, dpi, state_.LastMonitorDpi);
+    state_.LastMonitorDpi = dpi;
+    SetWindowPos(Handle(), nullptr, 0, 0, width, height,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    presenter_->YuvarlakKoseler();
+    ApplyLook();
+  }
+  const RECT r = WindowRect();
+  WriteInteger(*settingsIni_, kSection, "Left", r.left);
+  WriteInteger(*settingsIni_, kSection, "Top", r.top);
+}
+
+void TAppForm::OnDpiChanged(int dpi) {
+  if (dpi <= 0) return;
+  fontHandle_ = CreateFontFor(state_.LabelFont, dpi);
+  label1_.SetFont(fontHandle_.get());
+}
+
+// ---- OverlayView ----
+
+void TAppForm::SetOpacity(int alpha) {
+  SetLayeredWindowAttributes(Handle(), 0, static_cast<BYTE>(alpha), LWA_ALPHA);
+}
+
+void TAppForm::ShowNoActivate() { ShowWindow(Handle(), SW_SHOWNOACTIVATE); }
+
+void TAppForm::Hide() { ShowWindow(Handle(), SW_HIDE); }
+
+void TAppForm::DropTopmost() {
+  SetWindowPos(Handle(), HWND_NOTOPMOST, 0, 0, 0, 0,
+               SWP_NOOWNERZORDER | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void TAppForm::RaiseTopmost() {
+  SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOOWNERZORDER | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void TAppForm::PumpMessages() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      // Leave the quit for the main loop.
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+void TAppForm::SetLabelText(const std::string& text) { label1_.SetText(text); }
+
+void TAppForm::SetRoundRegion() {
+  RECT client;
+  GetClientRect(Handle(), &client);
+  // The system owns the region once it is set.
+  HRGN region = CreateRoundRectRgn(0, 0, client.right, client.bottom, kCornerEllipse, kCornerEllipse);
+  if (region && !SetWindowRgn(Handle(), region, TRUE)) DeleteObject(region);
+}
+
+// ---- Messages ----
+
+LRESULT TAppForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_TIMER:
+      WindowTimerHost::Dispatch(wp);
+      return 0;
+    case WM_ERASEBKGND: {
+      RECT client;
+      GetClientRect(Handle(), &client);
+      FillRect(reinterpret_cast<HDC>(wp), &client, backBrush_ ? backBrush_.get() : GetSysColorBrush(COLOR_BTNFACE));
+      return 1;
+    }
+    case WM_SIZE:
+      LayoutLabel();
+      return 0;
+    case WM_MOUSEACTIVATE:
+      return MA_NOACTIVATE;
+    case WM_LBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_RBUTTONDOWN: {
+      POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+      ClientToScreen(Handle(), &p);
+      FormMouseDown(msg == WM_LBUTTONDOWN ? VK_LBUTTON : msg == WM_MBUTTONDOWN ? VK_MBUTTON : VK_RBUTTON, p);
+      return 0;
+    }
+    case WM_MOUSEMOVE: {
+      if (!trackingMouse_) {
+        TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, Handle(), 0};
+        trackingMouse_ = TrackMouseEvent(&track) != FALSE;
+        presenter_->FormMouseEnter();
+      }
+      POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+      ClientToScreen(Handle(), &p);
+      FormMouseMove(p);
+      return 0;
+    }
+    case WM_MOUSELEAVE:
+      trackingMouse_ = false;
+      presenter_->FormMouseLeave();
+      return 0;
+    case WM_LBUTTONUP:
+    case WM_MBUTTONUP:
+    case WM_RBUTTONUP:
+      FormMouseUp();
+      return 0;
+    case WM_CAPTURECHANGED:
+      dragging_ = false;
+      return 0;
+    case WM_WINDOWPOSCHANGING:
+      SnapPosition(*reinterpret_cast<WINDOWPOS*>(lp));
+      return Window::HandleMessage(msg, wp, lp);
+    case WM_MOVE:
+      OnMove();
+      return 0;
+    case WM_DPICHANGED:
+      OnDpiChanged(LOWORD(wp));
+      return 0;
+    default:
+      return Window::HandleMessage(msg, wp, lp);
+  }
+}

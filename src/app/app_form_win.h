@@ -1,0 +1,100 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "app/app_state.h"
+#include "app/application_win.h"
+#include "overlay/key_scan.h"
+#include "overlay/key_state_win.h"
+#include "overlay/presentation.h"
+#include "settings/ini_store_win.h"
+#include "ui/font_spec.h"
+#include "ui/gdi_win.h"
+#include "ui/label_win.h"
+#include "ui/timer_win.h"
+#include "ui/window_win.h"
+
+// Translated captions of the popup menu, set at start.
+struct MenuCaptions {
+  std::string UpdateNotifications1 = "Update Notifications";
+  std::string Help1 = "Online Help";
+  std::string Language1 = "Language...";
+  std::string SendFeedback1 = "Send Feedback...";
+  std::string About1 = "About...";
+  std::string Settings1 = "Settings...";
+  std::string ResettoDefaults1 = "Reset to Defaults";
+  std::string Exit1 = "Exit";
+  std::string BalloonTitle;
+  std::string BalloonText;
+};
+
+// The main window: the overlay itself, a borderless, semi-transparent,
+// always-on-top window with one centred label.
+class TAppForm : public Window, public OverlayView {
+ public:
+  TAppForm();
+  ~TAppForm() override;
+
+  // Creates the windows and runs FormCreate; the overlay stays hidden until
+  // the first TimerDisplay tick.
+  bool Create();
+
+  AppState& State() { return state_; }
+  OverlayPresenter& Presenter() { return *presenter_; }
+  SettingsStore& Settings() { return *settingsIni_; }
+
+  int ScaleDimension(int x) const;
+
+ protected:
+  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+
+ private:
+  void FormCreate();
+  void ReadVersionStrings();
+  void RestoreFromSettings();
+  // Applies font and colours of the state to the label and the window.
+  void ApplyLook();
+  void TimerKeyTimer();
+
+  // Placement and dragging.
+  void FormDuzgunYerlestir(int noteheight, int notewidth, int noteleft, int notetop);
+  void RememberFormPosition(int noteheight, int notewidth, int noteleft, int notetop);
+  void FormMouseDown(int button, POINT screen);
+  void FormMouseMove(POINT screen);
+  void FormMouseUp();
+  void SnapPosition(WINDOWPOS& pos);
+  void OnMove();
+  void OnDpiChanged(int dpi);
+  void LayoutLabel();
+  RECT WindowRect() const;
+
+  // OverlayView
+  void SetOpacity(int alpha) override;
+  void ShowNoActivate() override;
+  void Hide() override;
+  void DropTopmost() override;
+  void RaiseTopmost() override;
+  void PumpMessages() override;
+  void SetLabelText(const std::string& text) override;
+  void SetRoundRegion() override;
+
+  AppState state_;
+  MenuCaptions captions_;
+  ApplicationWindow application_;
+  Label label1_;
+  std::unique_ptr<IniSettingsStore> settingsIni_;
+  std::unique_ptr<WindowTimerHost> timers_;
+  std::unique_ptr<OverlayPresenter> presenter_;
+  std::unique_ptr<Timer> timerKey_;
+  Win32KeyState keyState_;
+  std::unique_ptr<KeyPoll> poll_;
+
+  UniqueFont fontHandle_;
+  UniqueBrush backBrush_;
+
+  int snapBuffer_ = 3;
+  bool dragging_ = false;
+  int dx_ = 0;
+  int dy_ = 0;
+  bool trackingMouse_ = false;
+};

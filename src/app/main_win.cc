@@ -1,0 +1,24 @@
+#include <windows.h>
+#include <commctrl.h>
+
+#include "app/app_form_win.h"
+
+// Program entry: one instance per user session, then the message loop.
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  // The handle is never closed: the system releases the mutex when the process ends.
+  HANDLE mutex = CreateMutexW(nullptr, TRUE, L"ZORVATE_Pressglow");
+  if (!mutex || GetLastError() == ERROR_ALREADY_EXISTS) return 0;
+
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_LINK_CLASS};
+  InitCommonControlsEx(&controls);
+
+  TAppForm appForm;
+  if (!appForm.Create()) return 1;
+
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return static_cast<int>(msg.wParam);
+}

@@ -1,0 +1,22 @@
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <type_traits>
+
+#include "ui/font_spec.h"
+
+struct GdiObjectDeleter {
+  void operator()(void* object) const { DeleteObject(static_cast<HGDIOBJ>(object)); }
+};
+using UniqueFont = std::unique_ptr<std::remove_pointer_t<HFONT>, GdiObjectDeleter>;
+using UniqueBrush = std::unique_ptr<std::remove_pointer_t<HBRUSH>, GdiObjectDeleter>;
+
+// A font for the given DPI; the size is in points.
+UniqueFont CreateFontFor(const FontSpec& spec, int dpi);
+
+// The screen colour of a stored colour value: plain colours as they are, the
+// desktop colours (0xFF0000nn) through GetSysColor, clNone and clDefault as
+// the given fallback.
+COLORREF ResolveColor(uint32_t color, COLORREF fallback);

@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+
+#include "ui/window_win.h"
+
+// A static text that draws its text centred both ways with word wrap, on the
+// colour of its parent. It lets the mouse through to the parent, so a press
+// on the text behaves like a press on the window. WM_GETTEXT returns what it
+// shows.
+class Label : public Window {
+ public:
+  bool Create(HWND parent);
+  void SetBounds(int x, int y, int width, int height);
+  void SetText(const std::string& text);
+  std::string Text() const;
+  void SetFont(HFONT font);  // not owned
+  void SetColors(COLORREF text, COLORREF background);
+
+ protected:
+  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+
+ private:
+  void Paint();
+  HFONT font_ = nullptr;
+  COLORREF textColor_ = RGB(0, 0, 0);
+  COLORREF backColor_ = RGB(255, 255, 255);
+};
