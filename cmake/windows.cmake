@@ -50,3 +50,11 @@ target_include_directories(e2e_tests PRIVATE tests/e2e)
 target_link_libraries(e2e_tests PRIVATE pressglow_win gtest)
 add_dependencies(e2e_tests pressglow)
 add_test(NAME e2e_tests COMMAND wine $<TARGET_FILE:e2e_tests>)
+
+# Tools for the demo and the benchmarks.
+add_executable(presskeys tools/presskeys.cc)
+add_executable(floor_program WIN32 tools/floor_program.cc)
+target_link_options(floor_program PRIVATE -municode)
+add_executable(latency_probe tools/latency_probe.cc tests/e2e/driver.cc)
+target_include_directories(latency_probe PRIVATE tests/e2e)
+target_link_libraries(latency_probe PRIVATE pressglow_win)

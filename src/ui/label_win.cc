@@ -50,6 +50,8 @@ LRESULT Label::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return HTTRANSPARENT;
     case WM_ERASEBKGND:
       return 1;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(font_);
     case WM_PAINT:
       Paint();
       return 0;

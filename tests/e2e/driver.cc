@@ -1,0 +1,245 @@
+#include "driver.h"
+
+#include <sstream>
+#include <thread>
+
+#include "ui/text_win.h"
+
+namespace {
+
+HWND FindOverlayOf(DWORD processId) {
+  HWND found = nullptr;
+  for (HWND w = FindWindowExW(nullptr, nullptr, L"TAppForm", nullptr); w;
+       w = FindWindowExW(nullptr, w, L"TAppForm", nullptr)) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    if (pid == processId) found = w;
+  }
+  return found;
+}
+
+void CopyFolder(const std::wstring& from, const std::wstring& to) {
+  CreateDirectoryW(to.c_str(), nullptr);
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((from + L"\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      CopyFileW((from + L"\\" + found.cFileName).c_str(), (to + L"\\" + found.cFileName).c_str(), FALSE);
+    }
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+}
+
+void DeleteTree(const std::wstring& folder) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = found.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const std::wstring path = folder + L"\\" + name;
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        DeleteTree(path);
+      } else {
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(path.c_str());
+      }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+  }
+  RemoveDirectoryW(folder.c_str());
+}
+
+void SendKey(WORD vk, bool up) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = vk;
+  input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  if (vk == VK_RCONTROL || vk == VK_RMENU || (vk >= VK_PRIOR && vk <= VK_DELETE)) {
+    input.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+  }
+  SendInput(1, &input, sizeof input);
+}
+
+}  // namespace
+
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs, int stepMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() >= end) return condition();
+    std::this_thread::sleep_for(std::chrono::milliseconds(stepMs));
+  }
+}
+
+std::string BuildFolder() {
+  wchar_t path[MAX_PATH];
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring folder = path;
+  return Narrow(folder.substr(0, folder.find_last_of(L"\\/")));
+}
+
+std::string ReadFileText(const std::string& path) {
+  HANDLE file = CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return {};
+  std::string text;
+  char buffer[4096];
+  DWORD read = 0;
+  while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) text.append(buffer, read);
+  CloseHandle(file);
+  return text;
+}
+
+void WriteFileText(const std::string& path, const std::string& text) {
+  HANDLE file = CreateFileW(Widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  CloseHandle(file);
+}
+
+bool FileExists(const std::string& path) { return GetFileAttributesW(Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+void KeysDown(std::initializer_list<WORD> keys) {
+  for (WORD vk : keys) SendKey(vk, false);
+}
+
+void KeysUp(std::initializer_list<WORD> keys) {
+  for (WORD vk : keys) SendKey(vk, true);
+}
+
+void ReleaseEveryKey() {
+  for (WORD vk : {VK_LCONTROL, VK_RCONTROL, VK_LSHIFT, VK_RSHIFT, VK_LMENU, VK_RMENU}) SendKey(vk, true);
+}
+
+void MouseButton(DWORD downOrUpFlag) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = downOrUpFlag;
+  SendInput(1, &input, sizeof input);
+}
+
+void MoveCursor(int x, int y) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = MulDiv(x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+  input.mi.dy = MulDiv(y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  SendInput(1, &input, sizeof input);
+}
+
+ProgramRun::ProgramRun(const std::string& name, bool withLanguages) {
+  const std::string runs = BuildFolder() + "\\e2e-runs";
+  CreateDirectoryW(Widen(runs).c_str(), nullptr);
+  folder_ = runs + "\\" + name;
+  DeleteTree(Widen(folder_));
+  CreateDirectoryW(Widen(folder_).c_str(), nullptr);
+  CopyFileW(Widen(BuildFolder() + "\\pressglow.exe").c_str(), Widen(Path("pressglow.exe")).c_str(), FALSE);
+  if (withLanguages) CopyFolder(Widen(BuildFolder() + "\\Languages"), Widen(Path("Languages")));
+}
+
+ProgramRun::~ProgramRun() { Stop(); }
+
+bool ProgramRun::Start() {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  std::wstring commandLine = L"\"" + Widen(Path("pressglow.exe")) + L"\"";
+  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, Widen(folder_).c_str(),
+                      &startup, &process_)) {
+    return false;
+  }
+  return WaitFor([this] { return (overlay_ = FindOverlayOf(process_.dwProcessId)) != nullptr; }, 10000);
+}
+
+int ProgramRun::StartSecondCopy(int timeoutMs) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION second{};
+  std::wstring commandLine = L"\"" + Widen(Path("pressglow.exe")) + L"\"";
+  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, Widen(folder_).c_str(),
+                      &startup, &second)) {
+    return -2;
+  }
+  int result = -1;
+  if (WaitForSingleObject(second.hProcess, static_cast<DWORD>(timeoutMs)) == WAIT_OBJECT_0) {
+    DWORD code = 0;
+    GetExitCodeProcess(second.hProcess, &code);
+    result = static_cast<int>(code);
+  } else {
+    TerminateProcess(second.hProcess, 1);
+  }
+  CloseHandle(second.hThread);
+  CloseHandle(second.hProcess);
+  return result;
+}
+
+bool ProgramRun::IsRunning() const {
+  return process_.hProcess && WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+DWORD ProgramRun::ExitCode() const {
+  DWORD code = STILL_ACTIVE;
+  if (process_.hProcess) GetExitCodeProcess(process_.hProcess, &code);
+  return code;
+}
+
+void ProgramRun::Stop() {
+  if (!process_.hProcess) return;
+  if (IsRunning()) {
+    TerminateProcess(process_.hProcess, 0);
+    WaitForSingleObject(process_.hProcess, 5000);
+  }
+  CloseHandle(process_.hThread);
+  CloseHandle(process_.hProcess);
+  process_ = {};
+  overlay_ = nullptr;
+  ReleaseEveryKey();
+}
+
+HWND ProgramRun::Label() const { return overlay_ ? FindWindowExW(overlay_, nullptr, nullptr, nullptr) : nullptr; }
+
+std::string ProgramRun::LabelText() const {
+  HWND label = Label();
+  if (!label) return "<no label>";
+  wchar_t buffer[1024] = L"";
+  DWORD_PTR result = 0;
+  if (!SendMessageTimeoutW(label, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 2000,
+                           &result)) {
+    return "<no answer>";
+  }
+  return Narrow(buffer);
+}
+
+std::wstring ProgramRun::LabelFontFace() const {
+  DWORD_PTR font = 0;
+  if (!SendMessageTimeoutW(Label(), WM_GETFONT, 0, 0, SMTO_ABORTIFHUNG, 2000, &font) || !font) return L"";
+  LOGFONTW lf{};
+  GetObjectW(reinterpret_cast<HFONT>(font), sizeof lf, &lf);
+  return lf.lfFaceName;
+}
+
+int ProgramRun::Alpha() const {
+  BYTE alpha = 0;
+  DWORD flags = 0;
+  if (!GetLayeredWindowAttributes(overlay_, nullptr, &alpha, &flags)) return -1;
+  return alpha;
+}
+
+bool ProgramRun::Visible() const { return overlay_ && IsWindowVisible(overlay_); }
+
+RECT ProgramRun::Rect() const {
+  RECT r{};
+  GetWindowRect(overlay_, &r);
+  return r;
+}
+
+std::string ProgramRun::Describe() const {
+  const RECT r = Rect();
+  std::ostringstream out;
+  out << "running=" << IsRunning() << " visible=" << Visible() << " alpha=" << Alpha() << " rect=(" << r.left << ","
+      << r.top << ")-(" << r.right << "," << r.bottom << ") label=\"" << LabelText() << "\"";
+  return out.str();
+}

@@ -1,0 +1,62 @@
+#pragma once
+// Drives a running pressglow.exe from another process: starts it in a fresh
+// folder, presses keys with SendInput and reads the overlay through the API.
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+// Polls a condition until it holds or the time runs out.
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs, int stepMs = 5);
+
+// Folder of the test driver, which holds the built pressglow.exe.
+std::string BuildFolder();
+
+std::string ReadFileText(const std::string& path);
+void WriteFileText(const std::string& path, const std::string& text);
+bool FileExists(const std::string& path);
+
+// Key presses through SendInput, seen by every process.
+void KeysDown(std::initializer_list<WORD> keys);
+void KeysUp(std::initializer_list<WORD> keys);
+void ReleaseEveryKey();
+void MouseButton(DWORD downOrUpFlag);
+void MoveCursor(int x, int y);
+
+// One run of the program in its own folder.
+class ProgramRun {
+ public:
+  // Copies pressglow.exe (and, when asked, the Languages folder) into a new
+  // folder named after the test; files maps names to contents written there first.
+  explicit ProgramRun(const std::string& name, bool withLanguages = false);
+  ~ProgramRun();
+
+  const std::string& Folder() const { return folder_; }
+  std::string Path(const std::string& name) const { return folder_ + "\\" + name; }
+
+  // Starts the program and waits for its overlay window to exist.
+  bool Start();
+  // Starts another copy from this folder; returns its exit code, or -1 when
+  // it is still running after the timeout.
+  int StartSecondCopy(int timeoutMs);
+  bool IsRunning() const;
+  DWORD ExitCode() const;
+  void Stop();
+
+  HWND Overlay() const { return overlay_; }
+  HWND Label() const;
+  std::string LabelText() const;
+  std::wstring LabelFontFace() const;
+  int Alpha() const;
+  bool Visible() const;
+  RECT Rect() const;
+  std::string Describe() const;  // what the driver sees, for failure messages
+
+ private:
+  std::string folder_;
+  PROCESS_INFORMATION process_{};
+  HWND overlay_ = nullptr;
+};
