@@ -1,4 +1,5 @@
 # Thin wrappers over scripts/ and cmake. Every target installs what is missing first.
+MAKEFLAGS += --no-print-directory
 .PHONY: all setup build build-native build-windows test run demo bench clean
 
 JOBS ?= $(shell nproc)

@@ -14,7 +14,8 @@ target_link_libraries(pressglow_win PUBLIC pressglow_core ${WIN_SYSTEM_LIBS})
 
 add_executable(pressglow WIN32 src/app/main_win.cc resources/pressglow.rc)
 target_link_libraries(pressglow PRIVATE pressglow_win)
-target_link_options(pressglow PRIVATE -municode)
+# Shipped without debug sections: Wine maps every section of the image.
+target_link_options(pressglow PRIVATE -municode -s)
 target_include_directories(pressglow PRIVATE src resources)
 set_source_files_properties(resources/pressglow.rc PROPERTIES OBJECT_DEPENDS
   "${CMAKE_SOURCE_DIR}/resources/pressglow.manifest;${CMAKE_SOURCE_DIR}/resources/pressglow.ico;${CMAKE_SOURCE_DIR}/resources/images.rc;${CMAKE_SOURCE_DIR}/src/app/version.h")

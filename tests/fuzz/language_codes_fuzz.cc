@@ -16,10 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ansiUsed = true;
     return std::string(ansi);
   });
-  const bool marked = bytes.starts_with("\xEF\xBB\xBF") || bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
-  if (ansiUsed == marked) std::abort();
+  const bool utf16 = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+  if (ansiUsed == (utf16 || bytes.starts_with("\xEF\xBB\xBF"))) std::abort();
   // UTF-16 always comes out as valid UTF-8, whatever its surrogates.
-  if ((bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) && !DecodeLanguageFile(text)) std::abort();
+  if (utf16 && !DecodeLanguageFile(text)) std::abort();
 
   if (std::optional<std::string> name = MatchLanguageCode(SplitLines(text), languageId)) {
     if (!name->empty() && (uint8_t(name->front()) <= ' ' || uint8_t(name->back()) <= ' ')) std::abort();

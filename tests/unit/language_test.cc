@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <map>
+#include <algorithm>
+#include <cctype>
 
 #include "i18n/language.h"
 #include "i18n/language_files.h"
