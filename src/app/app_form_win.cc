@@ -12,6 +12,7 @@
 #include "settings/settings_values.h"
 #include "ui/dpi_win.h"
 #include "ui/error_report_win.h"
+#include "ui/message_pump_win.h"
 #include "ui/text_win.h"
 
 namespace {
@@ -318,18 +319,7 @@ void TAppForm::RaiseTopmost() {
   SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOOWNERZORDER | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
 }
 
-void TAppForm::PumpMessages() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) {
-      // Leave the quit for the main loop.
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      return;
-    }
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
+void TAppForm::PumpMessages() { ProcessMessages(); }
 
 void TAppForm::SetLabelText(const std::string& text) { label1_.SetText(text); }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the tests that run under Wine.
 #include <windows.h>
+#include <shellapi.h>
 
 #include <string>
 
@@ -9,3 +10,91 @@
 
 // Folder of the running test program, where the build puts every executable.
 inline std::string BuildFolder() { return FolderOf(ProgramFilePath()); }
+
+#include <cstdio>
+
+#include "ui/text_win.h"
+
+// A fresh empty folder under the build folder, for one test.
+inline std::string FreshFolder(const std::string& name) {
+  const std::string folder = BuildFolder() + "\\win-test-" + name;
+  const std::wstring wide = Widen(folder);
+  SHFILEOPSTRUCTW op{};
+  const std::wstring from = wide + L'\0';
+  op.wFunc = FO_DELETE;
+  op.pFrom = from.c_str();
+  op.fFlags = FOF_NO_UI;
+  SHFileOperationW(&op);
+  CreateDirectoryW(wide.c_str(), nullptr);
+  return folder;
+}
+
+inline std::string ReadBytes(const std::string& path) {
+  std::string bytes;
+  if (FILE* f = _wfopen(Widen(path).c_str(), L"rb")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+    fclose(f);
+  }
+  return bytes;
+}
+
+inline void WriteBytes(const std::string& path, const std::string& bytes) {
+  if (FILE* f = _wfopen(Widen(path).c_str(), L"wb")) {
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+  }
+}
+
+// Runs a Linux command from inside Wine (Wine starts ELF programs itself).
+// Used for what Windows calls cannot do when the tests run as root, such as
+// making a file or folder truly unwritable. Wine does not wait for the
+// command, so callers wait for its effect.
+inline void RunHostCommand(const std::wstring& commandLine) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  std::wstring line = commandLine;
+  if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    WaitForSingleObject(process.hProcess, 10000);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+}
+
+// The Linux path of a folder on Wine's Z: drive.
+inline std::wstring HostPathOf(const std::string& windowsPath) {
+  std::wstring path = Widen(windowsPath.substr(2));
+  for (wchar_t& c : path) {
+    if (c == L'\\') c = L'/';
+  }
+  return path;
+}
+
+// Polls until the condition holds, at most timeoutMs.
+template <typename Condition>
+bool WaitUntil(Condition condition, int timeoutMs = 5000) {
+  for (int waited = 0; !condition(); waited += 10) {
+    if (waited >= timeoutMs) return false;
+    Sleep(10);
+  }
+  return true;
+}
+
+// Sets or clears the immutable attribute of a path on the Z: drive and waits
+// until creating a file beside or in it behaves accordingly.
+inline bool SetImmutable(const std::string& path, bool immutable) {
+  RunHostCommand(std::wstring(L"Z:\\usr\\bin\\chattr ") + (immutable ? L"+i " : L"-i ") + HostPathOf(path));
+  return WaitUntil([&] {
+    const DWORD attributes = GetFileAttributesW(Widen(path).c_str());
+    const bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    HANDLE h = folder ? CreateFileW(Widen(path + "\\probe.dir").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_FLAG_DELETE_ON_CLOSE, nullptr)
+                      : CreateFileW(Widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                                    nullptr);
+    const bool writable = h != INVALID_HANDLE_VALUE;
+    if (writable) CloseHandle(h);
+    return writable != immutable;
+  });
+}
