@@ -1,0 +1,143 @@
+// settings.ini and the language file applied at start, dragging and saving the position.
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "driver.h"
+
+namespace {
+
+class SettingsE2E : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    ReleaseEveryKey();
+    MouseButton(MOUSEEVENTF_LEFTUP);
+  }
+};
+
+// The screen's pixels inside a rectangle, copied once with BitBlt.
+class ScreenCapture {
+ public:
+  explicit ScreenCapture(RECT area) : area_(area) {
+    const int width = area.right - area.left;
+    const int height = area.bottom - area.top;
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
+    pixels_.assign(static_cast<const DWORD*>(bits), static_cast<const DWORD*>(bits) + width * height);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+  }
+  // The colour at screen point (x, y), as a COLORREF.
+  COLORREF At(int x, int y) const {
+    const DWORD bgra = pixels_[(y - area_.top) * (area_.right - area_.left) + (x - area_.left)];
+    return RGB((bgra >> 16) & 0xFF, (bgra >> 8) & 0xFF, bgra & 0xFF);
+  }
+  // Rows (screen y) that hold at least one pixel of the colour.
+  std::pair<int, int> RowsWith(COLORREF color) const {
+    int first = -1, last = -1;
+    for (int y = area_.top; y < area_.bottom; ++y) {
+      for (int x = area_.left; x < area_.right; ++x) {
+        if (At(x, y) == color) {
+          if (first < 0) first = y;
+          last = y;
+          break;
+        }
+      }
+    }
+    return {first, last};
+  }
+
+ private:
+  RECT area_;
+  std::vector<DWORD> pixels_;
+};
+
+TEST_F(SettingsE2E, StoredLookAndPlacementAreAppliedAtStart) {
+  ProgramRun run("settings-fixture");
+  WriteFileText(run.Path("settings.ini"),
+                "[Settings]\r\nWidth=500\r\nHeight=200\r\nLeft=100\r\nTop=150\r\nTextColor=clRed\r\n"
+                "BackColor=$00FFFF00\r\nFontName=Tahoma\r\nFontSize=24\r\nFontStyle=2\r\nScreenSnap=OFF\r\n");
+  ASSERT_TRUE(run.Start());
+  ASSERT_TRUE(WaitFor([&] { return run.Visible(); }, 3000)) << run.Describe();
+  const RECT r = run.Rect();
+  EXPECT_EQ(r.left, 100) << run.Describe();
+  EXPECT_EQ(r.top, 150);
+  EXPECT_EQ(r.right - r.left, 500);
+  EXPECT_EQ(r.bottom - r.top, 200);
+
+  // Colours and font as painted (another process cannot read the font handle
+  // under Wine): aqua background, red text whose two caption lines span about
+  // two line heights of a 24-point font (32 pixels at 96 dpi).
+  EXPECT_TRUE(WaitFor([&] { return ScreenCapture(r).At(r.left + 30, r.top + 100) == RGB(0, 255, 255); }, 3000));
+  const ScreenCapture screen(r);
+  const auto [first, last] = screen.RowsWith(RGB(255, 0, 0));
+  ASSERT_GE(first, 0) << "no text pixels in the text colour";
+  EXPECT_GT(last - first, 50);
+  EXPECT_LT(last - first, 80);
+}
+
+TEST_F(SettingsE2E, UnreadableValuesFallBackToTheDefaults) {
+  ProgramRun run("settings-bad-values");
+  WriteFileText(run.Path("settings.ini"),
+                "[Settings]\r\nWidth=wide\r\nHeight=\r\nTextColor=reddish\r\nBackColor=clred\r\n"
+                "DisplayDuration=soon\r\nFontSize=big\r\n");
+  ASSERT_TRUE(run.Start());
+  ASSERT_TRUE(WaitFor([&] { return run.Visible(); }, 3000)) << run.Describe();
+  const RECT r = run.Rect();
+  EXPECT_EQ(r.right - r.left, 370) << run.Describe();  // the scaled design size
+  EXPECT_EQ(r.bottom - r.top, 140);
+  // "clred" names a colour: the names compare without regard to case.
+  EXPECT_TRUE(WaitFor([&] { return ScreenCapture(r).At(r.left + 30, r.top + 70) == RGB(255, 0, 0); }, 3000));
+}
+
+TEST_F(SettingsE2E, DraggingMovesTheOverlayAndSavesLeftAndTop) {
+  ProgramRun run("drag");
+  WriteFileText(run.Path("settings.ini"), "[Settings]\r\nLeft=300\r\nTop=200\r\nDisplayDuration=60000\r\n");
+  ASSERT_TRUE(run.Start());
+  ASSERT_TRUE(WaitFor([&] { return run.Visible(); }, 3000)) << run.Describe();
+  const RECT before = run.Rect();
+  ASSERT_EQ(before.left, 300) << run.Describe();
+  const int x = (before.left + before.right) / 2;
+  const int y = (before.top + before.bottom) / 2;
+  MoveCursor(x, y);
+  ASSERT_TRUE(WaitFor([&] { return run.Alpha() == 245; }, 3000)) << run.Describe();  // hover
+  MouseButton(MOUSEEVENTF_LEFTDOWN);
+  for (int step = 1; step <= 10; ++step) {
+    MoveCursor(x - 12 * step, y - 6 * step);
+    Sleep(15);
+  }
+  MouseButton(MOUSEEVENTF_LEFTUP);
+  EXPECT_TRUE(WaitFor([&] { return run.Rect().left == 180 && run.Rect().top == 140; }, 3000)) << run.Describe();
+  EXPECT_TRUE(WaitFor([&] {
+    const std::string ini = ReadFileText(run.Path("settings.ini"));
+    return ini.find("Left=180") != std::string::npos && ini.find("Top=140") != std::string::npos;
+  }, 3000)) << ReadFileText(run.Path("settings.ini"));
+  MoveCursor(5, 5);
+  EXPECT_TRUE(WaitFor([&] { return run.Alpha() == 205; }, 3000)) << run.Describe();  // pointer left
+}
+
+TEST_F(SettingsE2E, GermanLanguageFileTranslatesTheLockText) {
+  ProgramRun run("german", /*withLanguages=*/true);
+  WriteFileText(run.Path("settings.ini"),
+                "[Settings]\r\nLanguageFile=German.lang.txt\r\nMinimumButtons=1\r\n");
+  ASSERT_TRUE(run.Start());
+  KeysDown({VK_CAPITAL});
+  EXPECT_TRUE(WaitFor([&] {
+    const std::string text = run.LabelText();
+    return text == "[Feststelltaste: EIN]" || text == "[Feststelltaste: AUS]";
+  }, 3000)) << run.Describe();
+  KeysUp({VK_CAPITAL});
+  KeysDown({VK_CAPITAL});  // put the lock back as it was
+  KeysUp({VK_CAPITAL});
+}
+
+}  // namespace
