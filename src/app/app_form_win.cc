@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "about/version_info_win.h"
+#include "app/restart_win.h"
 #include "i18n/language.h"
 #include "i18n/language_loader_win.h"
 #include "overlay/placement.h"
@@ -173,6 +174,21 @@ void TAppForm::ApplyLook() {
                     ResolveColor(state_.BackColor, GetSysColor(COLOR_BTNFACE)));
   InvalidateRect(Handle(), nullptr, TRUE);
 }
+
+SIZE TAppForm::OverlaySize() const {
+  const RECT r = WindowRect();
+  return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+void TAppForm::SetOverlaySize(int width, int height) {
+  SetWindowPos(Handle(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+}
+
+void TAppForm::SetLanguageFile(const std::string& filename) {
+  settingsIni_->WriteString(kSection, "LanguageFile", filename);
+}
+
+void TAppForm::Restart() { RestartApplication(Handle(), state_.DataFolder); }
 
 void TAppForm::TimerKeyTimer() {
   if (!poll_) return;

@@ -4,6 +4,7 @@
 
 #include "app/app_state.h"
 #include "app/application_win.h"
+#include "app/main_window_win.h"
 #include "overlay/key_scan.h"
 #include "overlay/key_state_win.h"
 #include "overlay/presentation.h"
@@ -30,7 +31,7 @@ struct MenuCaptions {
 
 // The main window: the overlay itself, a borderless, semi-transparent,
 // always-on-top window with one centred label.
-class TAppForm : public Window, public OverlayView {
+class TAppForm : public Window, public OverlayView, public MainWindow {
  public:
   TAppForm();
   ~TAppForm() override;
@@ -39,9 +40,16 @@ class TAppForm : public Window, public OverlayView {
   // the first TimerDisplay tick.
   bool Create();
 
-  AppState& State() { return state_; }
-  OverlayPresenter& Presenter() { return *presenter_; }
-  SettingsStore& Settings() { return *settingsIni_; }
+  // MainWindow
+  AppState& State() override { return state_; }
+  SettingsStore& Settings() override { return *settingsIni_; }
+  OverlayPresenter& Presenter() override { return *presenter_; }
+  HWND OverlayHandle() const override { return Handle(); }
+  SIZE OverlaySize() const override;
+  void SetOverlaySize(int width, int height) override;
+  void ApplyLook() override;
+  void SetLanguageFile(const std::string& filename) override;
+  void Restart() override;
 
   int ScaleDimension(int x) const;
 
@@ -52,8 +60,6 @@ class TAppForm : public Window, public OverlayView {
   void FormCreate();
   void ReadVersionStrings();
   void RestoreFromSettings();
-  // Applies font and colours of the state to the label and the window.
-  void ApplyLook();
   void TimerKeyTimer();
 
   // Placement and dragging.
