@@ -1,11 +1,16 @@
 #include "app/app_form_win.h"
 
+#include <shellapi.h>
 #include <windowsx.h>
 
 #include <algorithm>
 
 #include "about/version_info_win.h"
+#include "app/help_page.h"
+#include "app/message_dialog_win.h"
 #include "app/restart_win.h"
+#include "i18n/language_chooser_win.h"
+#include "settings/settings_dialog_win.h"
 #include "i18n/language.h"
 #include "i18n/language_loader_win.h"
 #include "overlay/placement.h"
@@ -46,9 +51,10 @@ int TAppForm::ScaleDimension(int x) const { return MulDiv(x, SystemDpi(), 96); }
 bool TAppForm::Create() {
   if (!application_.Create()) return false;
   // Layered, topmost and a tool window: no taskbar button, no Alt+Tab entry,
-  // and a placement in screen coordinates. WS_EX_NOACTIVATE keeps a press on
-  // the overlay from taking the focus away from the program being shown.
-  const DWORD exStyle = WS_EX_LAYERED | WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
+  // and a placement in screen coordinates. A press on the overlay does not
+  // activate it (WM_MOUSEACTIVATE), so the program being shown keeps the
+  // focus; the popup menu still brings the overlay to the front on purpose.
+  const DWORD exStyle = WS_EX_LAYERED | WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
   if (!CreateWindowOf({L"TAppForm", CS_DBLCLKS}, exStyle, WS_POPUP, L"Pressglow", 1, 1,
                       ScaleDimension(kDesignWidth), ScaleDimension(kDesignHeight), application_.Handle())) {
     return false;
@@ -142,7 +148,78 @@ void TAppForm::FormCreate() {
   poll_ = std::make_unique<KeyPoll>(state_, keyState_);
   ApplyLook();
   presenter_->YuvarlakKoseler();
+  CreateTrayAndMenu();
 }
+
+// ---- Tray icon and popup menu ----
+
+void TAppForm::CreateTrayAndMenu() {
+  popupMenu1_ = std::make_unique<TPopupMenu>(Handle(), presenter_->TimerFadeout());
+  popupMenu1_->SetItems({
+      {captions_.UpdateNotifications1, "", nullptr, /*checked=*/true, /*enabled=*/false},
+      {},
+      {captions_.Help1, "help", [this] { Help1Click(); }},
+      {captions_.Language1, "flag", [this] { Language1Click(); }},
+      {captions_.SendFeedback1, "feedback", [this] { SendFeedback1Click(); }},
+      {captions_.About1, "about", [this] { About1Click(); }},
+      {},
+      {captions_.Settings1, "pencil", [this] { Settings1Click(); }},
+      {captions_.ResettoDefaults1, "", [this] { ResettoDefaults1Click(); }},
+      {},
+      {captions_.Exit1, "exit", [this] { Exit1Click(); }},
+  });
+  trayIcon1_ = std::make_unique<TrayIcon>(
+      application_.Handle(), "Pressglow", [this] { TrayIcon1MouseDown(); },
+      [this] {
+        // The hidden application window must be in front, or the menu does
+        // not close when the user clicks elsewhere.
+        SetForegroundWindow(application_.Handle());
+        ProcessMessages();
+        PopupAtCursor();
+      });
+  application_.onMessage = [this](UINT msg, WPARAM wp, LPARAM lp) {
+    return trayIcon1_ && trayIcon1_->HandleMessage(msg, wp, lp);
+  };
+}
+
+void TAppForm::TrayIcon1MouseDown() {
+  presenter_->Kaybolma();
+  presenter_->LabelSifirla();
+}
+
+void TAppForm::PopupAtCursor() {
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  if (popupMenu1_) popupMenu1_->Popup(cursor.x, cursor.y);
+}
+
+void TAppForm::Help1Click() {
+  // Errors of the shell are of no consequence here.
+  ShellExecuteW(GetDesktopWindow(), L"open", Widen(HelpPageAddress(PRESSGLOW_MAKER_HOST, state_.AppProduct)).c_str(),
+                nullptr, nullptr, SW_HIDE);
+}
+
+void TAppForm::Language1Click() { TTranslateForm::Show(*this); }
+
+// The feedback dialog and the about box arrive later; until then these items do nothing.
+void TAppForm::SendFeedback1Click() {}
+
+void TAppForm::About1Click() {}
+
+void TAppForm::Settings1Click() { TSettingsF::Show(*this); }
+
+void TAppForm::ResettoDefaults1Click() {
+  const int answer =
+      MessageDlgCustom(TranslateString("Restart Application?"), MsgDlgType::Confirmation, mbYes | mbNo,
+                       {TranslateString("Yes"), TranslateString("No")}, TranslateString("Confirmation"));
+  if (answer != 6) return;
+  // Moves while the program ends must not write a new settings file.
+  state_.PositionSavingEnabled = false;
+  DeleteFileW(Widen(state_.DataFolder + "settings.ini").c_str());
+  Restart();
+}
+
+void TAppForm::Exit1Click() { PostQuitMessage(0); }
 
 // Size and position from the settings file, before the display options.
 void TAppForm::RestoreFromSettings() {
@@ -243,11 +320,7 @@ void TAppForm::FormMouseDown(int button, POINT screen) {
     SetCapture(Handle());
   }
   presenter_->Kaybolma();
-  if (button == VK_RBUTTON) {
-    POINT cursor;
-    GetCursorPos(&cursor);
-    // The popup menu arrives with the tray icon.
-  }
+  if (button == VK_RBUTTON) PopupAtCursor();
 }
 
 void TAppForm::FormMouseMove(POINT screen) {
@@ -336,6 +409,15 @@ void TAppForm::RaiseTopmost() {
 }
 
 void TAppForm::PumpMessages() { ProcessMessages(); }
+
+bool TAppForm::IsPointerOver() {
+  POINT cursor{};
+  if (!GetCursorPos(&cursor)) return true;
+  HWND under = WindowFromPoint(cursor);
+  const bool over = under == Handle() || GetParent(under) == Handle();
+  if (!over) trackingMouse_ = false;  // the next move over the overlay counts as entering
+  return over;
+}
 
 void TAppForm::SetLabelText(const std::string& text) { label1_.SetText(text); }
 

@@ -5,6 +5,8 @@
 #include "app/app_state.h"
 #include "app/application_win.h"
 #include "app/main_window_win.h"
+#include "app/popup_menu_win.h"
+#include "app/tray_icon_win.h"
 #include "overlay/key_scan.h"
 #include "overlay/key_state_win.h"
 #include "overlay/presentation.h"
@@ -62,6 +64,18 @@ class TAppForm : public Window, public OverlayView, public MainWindow {
   void RestoreFromSettings();
   void TimerKeyTimer();
 
+  // Tray icon and popup menu.
+  void CreateTrayAndMenu();
+  void TrayIcon1MouseDown();
+  void PopupAtCursor();
+  void Help1Click();
+  void Language1Click();
+  void SendFeedback1Click();
+  void About1Click();
+  void Settings1Click();
+  void ResettoDefaults1Click();
+  void Exit1Click();
+
   // Placement and dragging.
   void FormDuzgunYerlestir(int noteheight, int notewidth, int noteleft, int notetop);
   void RememberFormPosition(int noteheight, int notewidth, int noteleft, int notetop);
@@ -83,6 +97,7 @@ class TAppForm : public Window, public OverlayView, public MainWindow {
   void PumpMessages() override;
   void SetLabelText(const std::string& text) override;
   void SetRoundRegion() override;
+  bool IsPointerOver() override;
 
   AppState state_;
   MenuCaptions captions_;
@@ -94,6 +109,8 @@ class TAppForm : public Window, public OverlayView, public MainWindow {
   std::unique_ptr<Timer> timerKey_;
   Win32KeyState keyState_;
   std::unique_ptr<KeyPoll> poll_;
+  std::unique_ptr<TPopupMenu> popupMenu1_;
+  std::unique_ptr<TrayIcon> trayIcon1_;
 
   UniqueFont fontHandle_;
   UniqueBrush backBrush_;

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include "ui/window_win.h"
 
 // The hidden application window. It owns the overlay, so the overlay gets no
@@ -7,4 +9,9 @@
 class ApplicationWindow : public Window {
  public:
   bool Create();
+  // Messages for the window's owner (the tray icon's); true when handled.
+  std::function<bool(UINT, WPARAM, LPARAM)> onMessage;
+
+ protected:
+  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 };

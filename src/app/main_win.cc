@@ -2,6 +2,7 @@
 #include <commctrl.h>
 
 #include "app/app_form_win.h"
+#include "ui/dialog_win.h"
 
 // Program entry: one instance per user session, then the message loop.
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
@@ -17,6 +18,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    if (ModelessDialog::RouteDialogMessage(msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }

@@ -21,12 +21,18 @@ struct ButtonKind {
 
 // The fixed order in which the buttons are created and laid out.
 constexpr ButtonKind kButtonKinds[] = {
-    {mbYes, mrYes, L"&Yes"},           {mbNo, mrNo, L"&No"},
-    {mbOK, mrOk, L"OK"},               {mbCancel, mrCancel, L"Cancel"},
-    {mbAbort, mrAbort, L"&Abort"},     {mbRetry, mrRetry, L"&Retry"},
-    {mbIgnore, mrIgnore, L"&Ignore"},  {mbAll, mrAll, L"&All"},
-    {mbNoToAll, mrNoToAll, L"N&o to All"}, {mbYesToAll, mrYesToAll, L"Yes to &All"},
-    {mbHelp, mrHelp, L"&Help"},        {mbClose, mrClose, L"&Close"},
+    {mbYes, mrYes, L"&Yes"},
+    {mbNo, mrNo, L"&No"},
+    {mbOK, mrOk, L"OK"},
+    {mbCancel, mrCancel, L"Cancel"},
+    {mbAbort, mrAbort, L"&Abort"},
+    {mbRetry, mrRetry, L"&Retry"},
+    {mbIgnore, mrIgnore, L"&Ignore"},
+    {mbAll, mrAll, L"&All"},
+    {mbNoToAll, mrNoToAll, L"N&o to All"},
+    {mbYesToAll, mrYesToAll, L"Yes to &All"},
+    {mbHelp, mrHelp, L"&Help"},
+    {mbClose, mrClose, L"&Close"},
 };
 
 // Layout in 96-dpi pixels, scaled by the DPI of the monitor.
@@ -94,11 +100,16 @@ UniqueIcon LoadSystemIcon(const wchar_t* id, int size) {
 
 const wchar_t* IconIdOf(MsgDlgType type) {
   switch (type) {
-    case MsgDlgType::Warning: return IDI_WARNING;
-    case MsgDlgType::Error: return IDI_ERROR;
-    case MsgDlgType::Information: return IDI_INFORMATION;
-    case MsgDlgType::Confirmation: return IDI_QUESTION;
-    case MsgDlgType::Custom: break;
+    case MsgDlgType::Warning:
+      return IDI_WARNING;
+    case MsgDlgType::Error:
+      return IDI_ERROR;
+    case MsgDlgType::Information:
+      return IDI_INFORMATION;
+    case MsgDlgType::Confirmation:
+      return IDI_QUESTION;
+    case MsgDlgType::Custom:
+      break;
   }
   return nullptr;
 }
@@ -173,8 +184,7 @@ class ThreadWindowsDisabler {
   static BOOL CALLBACK Collect(HWND hwnd, LPARAM param) {
     auto* self = reinterpret_cast<ThreadWindowsDisabler*>(param);
     if (hwnd == self->dialog_ || !IsWindowEnabled(hwnd)) return TRUE;
-    const bool ownClass =
-        reinterpret_cast<HMODULE>(GetClassLongPtrW(hwnd, GCLP_HMODULE)) == GetModuleHandleW(nullptr);
+    const bool ownClass = reinterpret_cast<HMODULE>(GetClassLongPtrW(hwnd, GCLP_HMODULE)) == GetModuleHandleW(nullptr);
     if (IsWindowVisible(hwnd) || ownClass) self->disabled_.push_back(hwnd);
     return TRUE;
   }
@@ -248,18 +258,14 @@ bool TMessageForm::Create(const std::string& message, MsgDlgType type, unsigned 
                           Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(0xFFFF)), instance, nullptr);
   if (!text_) return false;
 
-  if (buttons & mbOK) defaultId_ = mrOk;
-  else if (buttons & mbYes) defaultId_ = mrYes;
-  else if (buttons & mbRetry) defaultId_ = mrRetry;
-  if (buttons & mbCancel) cancelResult_ = mrCancel;
-  else if (buttons & mbNo) cancelResult_ = mrNo;
-  else if (buttons & mbOK) cancelResult_ = mrOk;
+  defaultId_ = (buttons & mbOK) ? mrOk : (buttons & mbYes) ? mrYes : (buttons & mbRetry) ? mrRetry : mrNone;
+  cancelResult_ = (buttons & mbCancel) ? mrCancel : (buttons & mbNo) ? mrNo : (buttons & mbOK) ? mrOk : mrNone;
 
   for (const ButtonKind& kind : kButtonKinds) {
     if (!(buttons & kind.flag)) continue;
     // BS_NOTIFY for BN_SETFOCUS: the default-button frame follows the focus.
-    const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_NOTIFY |
-                        (kind.result == defaultId_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+    const DWORD style =
+        WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_NOTIFY | (kind.result == defaultId_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
     HWND button = CreateWindowExW(0, L"BUTTON", kind.caption, style, 0, 0, 0, 0, Handle(),
                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(kind.result)), instance, nullptr);
     if (!button) return false;
@@ -396,7 +402,8 @@ void TMessageForm::EndModal(int result) {
 }
 
 void TMessageForm::MakeDefault(HWND target) {
-  const auto it = std::find_if(buttons_.begin(), buttons_.end(), [target](const Button& b) { return b.hwnd == target; });
+  const auto it =
+      std::find_if(buttons_.begin(), buttons_.end(), [target](const Button& b) { return b.hwnd == target; });
   if (it == buttons_.end()) return;
   defaultId_ = it->result;
   for (const Button& button : buttons_) {

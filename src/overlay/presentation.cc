@@ -84,7 +84,12 @@ void OverlayPresenter::TimerDisplayTimer() {
 }
 
 void OverlayPresenter::TimerActiveTimer() {
-  if (state_.MouseOverOverlay) Kaybolma();
+  if (!state_.MouseOverOverlay) return;
+  if (!view_.IsPointerOver()) {
+    FormMouseLeave();
+    return;
+  }
+  Kaybolma();
 }
 
 void OverlayPresenter::FormMouseEnter() { state_.MouseOverOverlay = true; }

@@ -19,6 +19,9 @@ class OverlayView {
   virtual void SetRoundRegion() = 0;  // rounded shape for the current client size
   // Runs when the window turns from hidden to shown, before the caption is written.
   virtual void OnShowing() {}
+  // Whether the pointer is over the overlay now. A leave notification can be
+  // lost (another window held the mouse meanwhile); the hover check asks.
+  virtual bool IsPointerOver() { return true; }
 };
 
 // When the overlay is visible, how opaque it is and when it fades: the display

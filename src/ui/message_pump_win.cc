@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "ui/dialog_win.h"
+
 void ProcessMessages() {
   MSG msg;
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -9,6 +11,7 @@ void ProcessMessages() {
       PostQuitMessage(static_cast<int>(msg.wParam));
       return;
     }
+    if (ModelessDialog::RouteDialogMessage(msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }

@@ -81,6 +81,8 @@ std::string BuildFolder() {
   return Narrow(folder.substr(0, folder.find_last_of(L"\\/")));
 }
 
+std::wstring BuildFolderW() { return Widen(BuildFolder()); }
+
 std::string ReadFileText(const std::string& path) {
   HANDLE file = CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                             nullptr, OPEN_EXISTING, 0, nullptr);
@@ -129,6 +131,17 @@ void MoveCursor(int x, int y) {
   input.mi.dy = MulDiv(y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
   input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
   SendInput(1, &input, sizeof input);
+}
+
+void HostInput(const std::string& xdotoolArguments) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  std::wstring line = L"Z:\\usr\\bin\\xdotool " + Widen(xdotoolArguments);
+  if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
 }
 
 ProgramRun::ProgramRun(const std::string& name, bool withLanguages) {

@@ -14,6 +14,7 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs, int stepMs =
 
 // Folder of the test driver, which holds the built pressglow.exe.
 std::string BuildFolder();
+std::wstring BuildFolderW();
 
 std::string ReadFileText(const std::string& path);
 void WriteFileText(const std::string& path, const std::string& text);
@@ -25,6 +26,11 @@ void KeysUp(std::initializer_list<WORD> keys);
 void ReleaseEveryKey();
 void MouseButton(DWORD downOrUpFlag);
 void MoveCursor(int x, int y);
+// Input as the X server gets it from a person, through xdotool on the host
+// (Wine starts Linux programs itself and does not wait for them: callers wait
+// for the effect). Used where Wine delivers SendInput mouse clicks unreliably,
+// such as right after a modal dialog of the program closed.
+void HostInput(const std::string& xdotoolArguments);
 
 // One run of the program in its own folder.
 class ProgramRun {

@@ -34,6 +34,8 @@ class FakeView : public OverlayView {
   void PumpMessages() override {}
   void SetLabelText(const std::string& text) override { label = text; }
   void SetRoundRegion() override { ++regions; }
+  bool IsPointerOver() override { return pointerOver; }
+  bool pointerOver = true;
 
  private:
   SimulatedClock& clock_;
@@ -155,6 +157,19 @@ TEST_F(PresentationTest, HoverKeepsTheOverlayAt245AndLeavingGoesBackTo205) {
   EXPECT_FALSE(view.shown);
   EXPECT_LE(view.hiddenAt, left + 1000 + 950);
   EXPECT_GT(view.hiddenAt, left + 950);
+}
+
+TEST_F(PresentationTest, LostLeaveNotificationEndsTheHoverAtTheNextCheck) {
+  clock.Advance(1);
+  presenter.FormMouseEnter();
+  clock.Advance(100);
+  ASSERT_EQ(view.alpha, HoverAlpha);
+  view.pointerOver = false;  // the pointer left while another window held the mouse
+  clock.Advance(100);
+  EXPECT_FALSE(state.MouseOverOverlay);
+  EXPECT_EQ(view.alpha, NormalAlpha);
+  clock.Advance(3000);
+  EXPECT_FALSE(view.shown);
 }
 
 TEST_F(PresentationTest, ShortDurationWithHoverDipsAndComesBackTo245) {

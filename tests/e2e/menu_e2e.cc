@@ -1,0 +1,202 @@
+// The notification-area icon, the popup menu and its commands.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "driver.h"
+
+namespace {
+
+const char kCaption[] = "ZORVATE\rPressglow 3.1";
+const char kQuickSettings[] = "[Settings]\r\nDisplayDuration=300\r\nFadeout=OFF\r\n";
+
+// Wine shows the notification area as a small window of its own.
+HWND TrayIconWindow() {
+  HWND tray = FindWindowW(L"__winex11_standalone_tray", nullptr);
+  return tray ? FindWindowExW(tray, nullptr, L"__winex11_tray_icon", nullptr) : nullptr;
+}
+
+void ClickAt(POINT p, DWORD down, DWORD up) {
+  // Arrive with a real move, so the window under the pointer is known afresh.
+  MoveCursor(p.x - 5, p.y - 5);
+  Sleep(30);
+  MoveCursor(p.x, p.y);
+  Sleep(30);
+  MouseButton(down);
+  MouseButton(up);
+}
+
+POINT CentreOf(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// The visible popup menu window; Wine keeps closed ones around hidden.
+HWND OpenMenu() {
+  for (HWND w = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); w; w = FindWindowExW(nullptr, w, L"#32768", nullptr)) {
+    if (IsWindowVisible(w)) return w;
+  }
+  return nullptr;
+}
+
+bool MenuIsOpen() { return OpenMenu() != nullptr; }
+
+// Keys for the open menu, posted to its window. Wine's menu loop reads every
+// keyboard message of its thread, while keys injected with SendInput reach
+// it only in some pointer positions under Wine; X key events (what a person
+// types) always do.
+void MenuKey(WORD vk) {
+  HWND menu = OpenMenu();
+  PostMessageW(menu, WM_KEYDOWN, vk, 1);
+  PostMessageW(menu, WM_KEYUP, vk, 0xC0000001);
+  Sleep(50);
+}
+
+class MenuE2E : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (MenuIsOpen()) MenuKey(VK_ESCAPE);
+    ReleaseEveryKey();
+    MoveCursor(600, 5);
+  }
+};
+
+TEST_F(MenuE2E, TrayClickShowsTheCaption) {
+  ProgramRun run("tray-click");
+  WriteFileText(run.Path("settings.ini"), kQuickSettings);
+  ASSERT_TRUE(run.Start());
+  HWND icon = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (icon = TrayIconWindow()) != nullptr; }, 5000)) << "no tray icon";
+  KeysDown({VK_LCONTROL, VK_F3});
+  ASSERT_TRUE(WaitFor([&] { return run.LabelText() == "[CTRL] + [F3]"; }, 3000)) << run.Describe();
+  KeysUp({VK_F3, VK_LCONTROL});
+  ASSERT_TRUE(WaitFor([&] { return !run.Visible(); }, 5000)) << run.Describe();
+  ClickAt(CentreOf(icon), MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+  EXPECT_TRUE(WaitFor([&] { return run.Visible() && run.LabelText() == kCaption; }, 3000)) << run.Describe();
+}
+
+TEST_F(MenuE2E, MenuHoldsTheOverlayAndClosingGivesOneMoreDuration) {
+  ProgramRun run("menu-hold");
+  WriteFileText(run.Path("settings.ini"), kQuickSettings);
+  ASSERT_TRUE(run.Start());
+  ASSERT_TRUE(WaitFor([&] { return run.Visible(); }, 3000));
+  const RECT before = run.Rect();
+  ClickAt(CentreOf(run.Overlay()), MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+  ASSERT_TRUE(WaitFor(MenuIsOpen, 3000)) << "menu did not open; " << run.Describe();
+  // Held open for several display durations, the overlay stays.
+  EXPECT_FALSE(WaitFor([&] { return !run.Visible(); }, 1200)) << run.Describe();
+  EXPECT_EQ(run.Rect().left, before.left);  // a right press never drags
+  MoveCursor(600, 5);  // off the overlay, so hovering does not keep it
+  MenuKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitFor([] { return !MenuIsOpen(); }, 3000));
+  MoveCursor(610, 5);
+  EXPECT_TRUE(WaitFor([&] { return !run.Visible(); }, 3000)) << run.Describe();
+}
+
+TEST_F(MenuE2E, RightClickOnTheTrayIconOpensTheMenu) {
+  ProgramRun run("tray-menu");
+  WriteFileText(run.Path("settings.ini"), kQuickSettings);
+  ASSERT_TRUE(run.Start());
+  HWND icon = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (icon = TrayIconWindow()) != nullptr; }, 5000)) << "no tray icon";
+  ClickAt(CentreOf(icon), MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+  ASSERT_TRUE(WaitFor(MenuIsOpen, 3000)) << run.Describe();
+  EXPECT_TRUE(run.Visible());
+  EXPECT_EQ(run.LabelText(), kCaption);
+  MenuKey(VK_ESCAPE);
+}
+
+TEST_F(MenuE2E, ExitEndsTheProgram) {
+  ProgramRun run("menu-exit");
+  ASSERT_TRUE(run.Start());
+  ASSERT_TRUE(WaitFor([&] { return run.Visible(); }, 3000));
+  ClickAt(CentreOf(run.Overlay()), MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+  ASSERT_TRUE(WaitFor(MenuIsOpen, 3000)) << run.Describe();
+  MenuKey(VK_UP);  // from no selection, Up selects the last item: "Exit"
+  MenuKey(VK_RETURN);
+  EXPECT_TRUE(WaitFor([&] { return !run.IsRunning(); }, 5000)) << run.Describe();
+  EXPECT_EQ(run.ExitCode(), 0u);
+}
+
+// Finds the overlay of a process other than the given one.
+DWORD OtherOverlayProcess(DWORD notThis) {
+  for (HWND w = FindWindowExW(nullptr, nullptr, L"TAppForm", nullptr); w;
+       w = FindWindowExW(nullptr, w, L"TAppForm", nullptr)) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    if (pid != notThis) return pid;
+  }
+  return 0;
+}
+
+std::string VisibleWindows() {
+  std::string list;
+  for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(w)) continue;
+    wchar_t name[64];
+    GetClassNameW(w, name, 64);
+    RECT r;
+    GetWindowRect(w, &r);
+    char line[160];
+    snprintf(line, sizeof line, " [%ls %ld,%ld-%ld,%ld en=%d]", name, r.left, r.top, r.right, r.bottom, IsWindowEnabled(w));
+    list += line;
+  }
+  return list;
+}
+
+void OpenResetQuestion(ProgramRun& run, int offset) {
+  // A new point each time: Wine finds the window under the pointer afresh
+  // only when the pointer moves.
+  const POINT centre = CentreOf(run.Overlay());
+  HostInput("mousemove " + std::to_string(centre.x + offset) + " " + std::to_string(centre.y + offset) +
+            " click 3");
+  ASSERT_TRUE(WaitFor(MenuIsOpen, 3000)) << run.Describe() << VisibleWindows();
+  // Up selects "Exit", the next Up "Reset to Defaults" (separators are skipped).
+  HostInput("key Up Up Return");
+  ASSERT_TRUE(WaitFor([] { return FindWindowW(L"TMessageForm", nullptr) != nullptr; }, 3000)) << "no question";
+}
+
+TEST_F(MenuE2E, ResetToDefaultsAsksAndRestartsWithoutSettings) {
+  // Wine has no timeout.exe; the restart's batch file needs one.
+  wchar_t system[MAX_PATH];
+  GetSystemDirectoryW(system, MAX_PATH);
+  CopyFileW((std::wstring(BuildFolderW()) + L"\\timeout.exe").c_str(), (std::wstring(system) + L"\\timeout.exe").c_str(),
+            TRUE);
+
+  ProgramRun run("reset");
+  WriteFileText(run.Path("settings.ini"),
+                "[Settings]\r\nWidth=500\r\nLeft=200\r\nTop=200\r\nDisplayDuration=60000\r\n");
+  ASSERT_TRUE(run.Start());
+  ASSERT_TRUE(WaitFor([&] { return run.Visible(); }, 3000));
+
+  OpenResetQuestion(run, 0);
+  HostInput("key Escape");  // answers No
+  ASSERT_TRUE(WaitFor([] { return FindWindowW(L"TMessageForm", nullptr) == nullptr; }, 3000));
+  ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(run.Overlay()) != FALSE; }, 3000));
+  EXPECT_TRUE(run.IsRunning());
+  EXPECT_NE(ReadFileText(run.Path("settings.ini")).find("Width=500"), std::string::npos);
+
+  OpenResetQuestion(run, 10);
+  HostInput("key Return");  // Yes is the default button
+  ASSERT_TRUE(WaitFor([&] { return !run.IsRunning(); }, 5000)) << run.Describe();
+  EXPECT_FALSE(FileExists(run.Path("settings.ini")));
+  EXPECT_NE(ReadFileText(run.Path("start.bat")).find("timeout 1\r\n"), std::string::npos);
+  DWORD restarted = 0;
+  EXPECT_TRUE(WaitFor([&] { return (restarted = OtherOverlayProcess(0)) != 0; }, 10000)) << "no new instance";
+  if (restarted) {
+    HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, restarted);
+    // The new instance starts from the defaults: 370 pixels wide.
+    HWND overlay = FindWindowW(L"TAppForm", nullptr);
+    RECT r{};
+    GetWindowRect(overlay, &r);
+    EXPECT_EQ(r.right - r.left, 370);
+    if (process) {
+      TerminateProcess(process, 0);
+      WaitForSingleObject(process, 5000);
+      CloseHandle(process);
+    }
+  }
+}
+
+}  // namespace
