@@ -487,6 +487,11 @@ LRESULT TAppForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_DPICHANGED:
       OnDpiChanged(LOWORD(wp));
       return 0;
+    case WM_CLOSE:
+      // Closing the main window (the task manager, the end of the session)
+      // ends the program like "Exit", so the tray icon goes with it.
+      Exit1Click();
+      return 0;
     default:
       return Window::HandleMessage(msg, wp, lp);
   }

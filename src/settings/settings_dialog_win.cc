@@ -132,20 +132,6 @@ bool IsPushButton(HWND control) {
   return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
 }
 
-// The size and the shape of a window with the given client size at a DPI.
-SIZE FrameSizeFor(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, int dpi) {
-  using AdjustForDpiFn = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
-  static const auto adjustForDpi = reinterpret_cast<AdjustForDpiFn>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
-  RECT frame{0, 0, clientWidth, clientHeight};
-  if (adjustForDpi) {
-    adjustForDpi(&frame, style, FALSE, exStyle, UINT(dpi));
-  } else {
-    AdjustWindowRectEx(&frame, style, FALSE, exStyle);
-  }
-  return SIZE{frame.right - frame.left, frame.bottom - frame.top};
-}
-
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kExStyle = WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT;
 
@@ -356,16 +342,18 @@ void TSettingsF::Layout() {
   }
   const int groupBottom = gy - rowGap + Scale(10);
   Place(Item(kGroupBox1), groupLeft, groupTop, groupRight - groupLeft, groupBottom - groupTop);
-  y = groupBottom + Scale(8);
+  y = groupBottom + Scale(10);
 
   const int checkHeight = std::max(Scale(17), textHeight + Scale(4));
   for (int id : {kCheckBox3, kCheckBox2, kCheckBox1, kCheckBox4, kCheckBox5}) {
     Place(Item(id), margin, y, 0, checkHeight);
-    y += checkHeight + Scale(4);
+    y += checkHeight + Scale(6);
   }
   // Each check box as wide as its caption plus room for the box.
-  for (int id : {kCheckBox1, kCheckBox2, kCheckBox3, kCheckBox4, kCheckBox5}) ResizeMyCheckBox(Item(id), width - 2 * margin);
-  y += Scale(6);
+  for (int id : {kCheckBox1, kCheckBox2, kCheckBox3, kCheckBox4, kCheckBox5}) {
+    ResizeMyCheckBox(Item(id), width - 2 * margin);
+  }
+  y += Scale(8);
 
   const int durationTop = spinRow(kLabel5, kSpinEdit3, kUpDown3);
   Place(Item(kLabel6), spinColumn + spinWidth + Scale(4), durationTop + (editHeight - unit.cy) / 2, unit.cx,
@@ -392,9 +380,14 @@ void TSettingsF::ResizeMyCheckBox(HWND checkBox, int availableWidth) {
 }
 
 void TSettingsF::OnDpiChanged() {
-  // The suggested rectangle scales the frame too; keep the client exact.
-  const SIZE frame = FrameSizeFor(Scale(kClientWidth), Scale(kClientHeight), kStyle, kExStyle, Dpi());
-  SetWindowPos(Handle(), nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // The suggested rectangle scales the frame as the system sees it; make
+  // the client area exactly its 96-dpi size scaled.
+  RECT window{}, client{};
+  GetWindowRect(Handle(), &window);
+  GetClientRect(Handle(), &client);
+  const int width = (window.right - window.left) + Scale(kClientWidth) - client.right;
+  const int height = (window.bottom - window.top) + Scale(kClientHeight) - client.bottom;
+  SetWindowPos(Handle(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   LoadEditImage();
   Layout();
 }
@@ -543,8 +536,8 @@ void TSettingsF::SyncColorBox(int id, const ColorList& list) {
   }
   SelectObject(dc, old);
   ReleaseDC(box, dc);
-  SendMessageW(box, CB_SETDROPPEDWIDTH, WPARAM(widest + ColorItemHeight() + Scale(12) + GetSystemMetrics(SM_CXVSCROLL)),
-               0);
+  const int dropped = widest + ColorItemHeight() + Scale(12) + GetSystemMetrics(SM_CXVSCROLL);
+  SendMessageW(box, CB_SETDROPPEDWIDTH, WPARAM(dropped), 0);
 }
 
 void TSettingsF::MeasureColorItem(MEASUREITEMSTRUCT& item) const { item.itemHeight = UINT(ColorItemHeight()); }

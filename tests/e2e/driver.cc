@@ -144,7 +144,76 @@ void HostInput(const std::string& xdotoolArguments) {
   }
 }
 
+namespace {
+
+std::vector<DWORD> InstanceProcesses() {
+  std::vector<DWORD> ids;
+  for (HWND w = FindWindowExW(nullptr, nullptr, L"TAppForm", nullptr); w;
+       w = FindWindowExW(nullptr, w, L"TAppForm", nullptr)) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    if (pid) ids.push_back(pid);
+  }
+  return ids;
+}
+
+}  // namespace
+
+HWND FocusDriverWindow() {
+  static HWND window = [] {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"DriverFocusWindow";
+    RegisterClassW(&wc);
+    return CreateWindowExW(0, wc.lpszClassName, L"driver", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 0, 600, 250, 150,
+                           nullptr, nullptr, wc.hInstance, nullptr);
+  }();
+  SetForegroundWindow(window);
+  SetFocus(window);
+  // The change of focus arrives through the window system; wait for it.
+  WaitFor([] {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    return GetForegroundWindow() == window;
+  }, 3000);
+  return window;
+}
+
+// Asks the program to close, as the system does at the end of a session, so
+// it takes its notification icon away; ends it outright if it does not go.
+static void EndProcess(DWORD pid, HWND overlay) {
+  HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
+  if (!process) return;
+  if (overlay) PostMessageW(overlay, WM_CLOSE, 0, 0);
+  if (WaitForSingleObject(process, 3000) != WAIT_OBJECT_0) {
+    TerminateProcess(process, 0);
+    WaitForSingleObject(process, 5000);
+  }
+  CloseHandle(process);
+}
+
+void EndEveryInstance() {
+  for (DWORD pid : InstanceProcesses()) EndProcess(pid, FindOverlayOf(pid));
+  WaitFor([] { return InstanceProcesses().empty(); }, 5000);
+}
+
+DWORD InstanceStartedFrom(const std::string& programPath) {
+  for (DWORD pid : InstanceProcesses()) {
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!process) continue;
+    wchar_t image[MAX_PATH];
+    DWORD size = MAX_PATH;
+    const bool match = QueryFullProcessImageNameW(process, 0, image, &size) &&
+                       CompareStringOrdinal(image, -1, Widen(programPath).c_str(), -1, TRUE) == CSTR_EQUAL;
+    CloseHandle(process);
+    if (match) return pid;
+  }
+  return 0;
+}
+
 ProgramRun::ProgramRun(const std::string& name, bool withLanguages) {
+  EndEveryInstance();
   const std::string runs = BuildFolder() + "\\e2e-runs";
   CreateDirectoryW(Widen(runs).c_str(), nullptr);
   folder_ = runs + "\\" + name;
@@ -157,6 +226,7 @@ ProgramRun::ProgramRun(const std::string& name, bool withLanguages) {
 ProgramRun::~ProgramRun() { Stop(); }
 
 bool ProgramRun::Start() {
+  FocusDriverWindow();
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   std::wstring commandLine = L"\"" + Widen(Path("pressglow.exe")) + L"\"";
@@ -201,10 +271,7 @@ DWORD ProgramRun::ExitCode() const {
 
 void ProgramRun::Stop() {
   if (!process_.hProcess) return;
-  if (IsRunning()) {
-    TerminateProcess(process_.hProcess, 0);
-    WaitForSingleObject(process_.hProcess, 5000);
-  }
+  if (IsRunning()) EndProcess(process_.dwProcessId, overlay_);
   CloseHandle(process_.hThread);
   CloseHandle(process_.hProcess);
   process_ = {};

@@ -32,6 +32,18 @@ void MoveCursor(int x, int y);
 // such as right after a modal dialog of the program closed.
 void HostInput(const std::string& xdotoolArguments);
 
+// Gives the focus to a small window of the driver's own, standing for the
+// program a person is working in. Without any focused window Wine drops
+// keyboard input, which never happens on a real desktop.
+HWND FocusDriverWindow();
+
+// Ends every running copy of the program (left over from an earlier case,
+// or started again by a restart) and waits until they are gone.
+void EndEveryInstance();
+
+// The process id of a running copy started from the given program file, or 0.
+DWORD InstanceStartedFrom(const std::string& programPath);
+
 // One run of the program in its own folder.
 class ProgramRun {
  public:

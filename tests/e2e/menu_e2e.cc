@@ -1,7 +1,9 @@
 // The notification-area icon, the popup menu and its commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "driver.h"
 
@@ -10,10 +12,30 @@ namespace {
 const char kCaption[] = "ZORVATE\rPressglow 3.1";
 const char kQuickSettings[] = "[Settings]\r\nDisplayDuration=300\r\nFadeout=OFF\r\n";
 
-// Wine shows the notification area as a small window of its own.
-HWND TrayIconWindow() {
+// Wine shows the notification area as a small window of its own; icons of
+// programs that earlier tests ended may still stand in it.
+std::vector<HWND> TrayIconWindows() {
+  std::vector<HWND> icons;
   HWND tray = FindWindowW(L"__winex11_standalone_tray", nullptr);
-  return tray ? FindWindowExW(tray, nullptr, L"__winex11_tray_icon", nullptr) : nullptr;
+  for (HWND icon = tray ? FindWindowExW(tray, nullptr, L"__winex11_tray_icon", nullptr) : nullptr; icon;
+       icon = FindWindowExW(tray, icon, L"__winex11_tray_icon", nullptr)) {
+    if (IsWindowVisible(icon)) icons.push_back(icon);
+  }
+  return icons;
+}
+
+// Starts the program and finds the icon it adds to the notification area.
+HWND StartAndFindTrayIcon(ProgramRun& run) {
+  const std::vector<HWND> before = TrayIconWindows();
+  if (!run.Start()) return nullptr;
+  HWND added = nullptr;
+  WaitFor([&] {
+    for (HWND icon : TrayIconWindows()) {
+      if (std::find(before.begin(), before.end(), icon) == before.end()) added = icon;
+    }
+    return added != nullptr;
+  }, 5000);
+  return added;
 }
 
 void ClickAt(POINT p, DWORD down, DWORD up) {
@@ -65,9 +87,8 @@ class MenuE2E : public ::testing::Test {
 TEST_F(MenuE2E, TrayClickShowsTheCaption) {
   ProgramRun run("tray-click");
   WriteFileText(run.Path("settings.ini"), kQuickSettings);
-  ASSERT_TRUE(run.Start());
-  HWND icon = nullptr;
-  ASSERT_TRUE(WaitFor([&] { return (icon = TrayIconWindow()) != nullptr; }, 5000)) << "no tray icon";
+  HWND icon = StartAndFindTrayIcon(run);
+  ASSERT_TRUE(icon) << "no tray icon; " << run.Describe();
   KeysDown({VK_LCONTROL, VK_F3});
   ASSERT_TRUE(WaitFor([&] { return run.LabelText() == "[CTRL] + [F3]"; }, 3000)) << run.Describe();
   KeysUp({VK_F3, VK_LCONTROL});
@@ -78,14 +99,14 @@ TEST_F(MenuE2E, TrayClickShowsTheCaption) {
 
 TEST_F(MenuE2E, MenuHoldsTheOverlayAndClosingGivesOneMoreDuration) {
   ProgramRun run("menu-hold");
-  WriteFileText(run.Path("settings.ini"), kQuickSettings);
+  WriteFileText(run.Path("settings.ini"), "[Settings]\r\nDisplayDuration=1000\r\nFadeout=OFF\r\n");
   ASSERT_TRUE(run.Start());
   ASSERT_TRUE(WaitFor([&] { return run.Visible(); }, 3000));
   const RECT before = run.Rect();
   ClickAt(CentreOf(run.Overlay()), MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
   ASSERT_TRUE(WaitFor(MenuIsOpen, 3000)) << "menu did not open; " << run.Describe();
-  // Held open for several display durations, the overlay stays.
-  EXPECT_FALSE(WaitFor([&] { return !run.Visible(); }, 1200)) << run.Describe();
+  // Held open for longer than the display duration, the overlay stays.
+  EXPECT_FALSE(WaitFor([&] { return !run.Visible(); }, 2000)) << run.Describe();
   EXPECT_EQ(run.Rect().left, before.left);  // a right press never drags
   MoveCursor(600, 5);  // off the overlay, so hovering does not keep it
   MenuKey(VK_ESCAPE);
@@ -97,9 +118,8 @@ TEST_F(MenuE2E, MenuHoldsTheOverlayAndClosingGivesOneMoreDuration) {
 TEST_F(MenuE2E, RightClickOnTheTrayIconOpensTheMenu) {
   ProgramRun run("tray-menu");
   WriteFileText(run.Path("settings.ini"), kQuickSettings);
-  ASSERT_TRUE(run.Start());
-  HWND icon = nullptr;
-  ASSERT_TRUE(WaitFor([&] { return (icon = TrayIconWindow()) != nullptr; }, 5000)) << "no tray icon";
+  HWND icon = StartAndFindTrayIcon(run);
+  ASSERT_TRUE(icon) << "no tray icon; " << run.Describe();
   ClickAt(CentreOf(icon), MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
   ASSERT_TRUE(WaitFor(MenuIsOpen, 3000)) << run.Describe();
   EXPECT_TRUE(run.Visible());
@@ -117,17 +137,6 @@ TEST_F(MenuE2E, ExitEndsTheProgram) {
   MenuKey(VK_RETURN);
   EXPECT_TRUE(WaitFor([&] { return !run.IsRunning(); }, 5000)) << run.Describe();
   EXPECT_EQ(run.ExitCode(), 0u);
-}
-
-// Finds the overlay of a process other than the given one.
-DWORD OtherOverlayProcess(DWORD notThis) {
-  for (HWND w = FindWindowExW(nullptr, nullptr, L"TAppForm", nullptr); w;
-       w = FindWindowExW(nullptr, w, L"TAppForm", nullptr)) {
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    if (pid != notThis) return pid;
-  }
-  return 0;
 }
 
 std::string VisibleWindows() {
@@ -149,11 +158,17 @@ void OpenResetQuestion(ProgramRun& run, int offset) {
   // A new point each time: Wine finds the window under the pointer afresh
   // only when the pointer moves.
   const POINT centre = CentreOf(run.Overlay());
-  HostInput("mousemove " + std::to_string(centre.x + offset) + " " + std::to_string(centre.y + offset) +
-            " click 3");
+  const int x = centre.x + offset;
+  const int y = centre.y + offset;
+  const std::string click = "mousemove " + std::to_string(x - 7) + " " + std::to_string(y - 7) + " mousemove " +
+                            std::to_string(x) + " " + std::to_string(y) + " click 3";
+  HostInput(click);
+  if (!WaitFor(MenuIsOpen, 1500)) HostInput(click);  // a lost click is repeated once
   ASSERT_TRUE(WaitFor(MenuIsOpen, 3000)) << run.Describe() << VisibleWindows();
-  // Up selects "Exit", the next Up "Reset to Defaults" (separators are skipped).
-  HostInput("key Up Up Return");
+  // Up selects "Exit", the next Up "Reset to Defaults" (separators are
+  // skipped). The pointer leaves the menu first: while it rests on an item,
+  // Wine's menu follows the pointer rather than the keys.
+  HostInput("mousemove 640 790 sleep 0.3 key --delay 60 Up Up Return");
   ASSERT_TRUE(WaitFor([] { return FindWindowW(L"TMessageForm", nullptr) != nullptr; }, 3000)) << "no question";
 }
 
@@ -171,32 +186,24 @@ TEST_F(MenuE2E, ResetToDefaultsAsksAndRestartsWithoutSettings) {
   ASSERT_TRUE(WaitFor([&] { return run.Visible(); }, 3000));
 
   OpenResetQuestion(run, 0);
-  HostInput("key Escape");  // answers No
+  HostInput("sleep 0.3 key Escape");  // answers No, once the question has the keyboard
   ASSERT_TRUE(WaitFor([] { return FindWindowW(L"TMessageForm", nullptr) == nullptr; }, 3000));
   ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(run.Overlay()) != FALSE; }, 3000));
   EXPECT_TRUE(run.IsRunning());
   EXPECT_NE(ReadFileText(run.Path("settings.ini")).find("Width=500"), std::string::npos);
 
   OpenResetQuestion(run, 10);
-  HostInput("key Return");  // Yes is the default button
+  HostInput("sleep 0.3 key Return");  // Yes is the default button
   ASSERT_TRUE(WaitFor([&] { return !run.IsRunning(); }, 5000)) << run.Describe();
   EXPECT_FALSE(FileExists(run.Path("settings.ini")));
   EXPECT_NE(ReadFileText(run.Path("start.bat")).find("timeout 1\r\n"), std::string::npos);
-  DWORD restarted = 0;
-  EXPECT_TRUE(WaitFor([&] { return (restarted = OtherOverlayProcess(0)) != 0; }, 10000)) << "no new instance";
-  if (restarted) {
-    HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, restarted);
-    // The new instance starts from the defaults: 370 pixels wide.
-    HWND overlay = FindWindowW(L"TAppForm", nullptr);
-    RECT r{};
-    GetWindowRect(overlay, &r);
-    EXPECT_EQ(r.right - r.left, 370);
-    if (process) {
-      TerminateProcess(process, 0);
-      WaitForSingleObject(process, 5000);
-      CloseHandle(process);
-    }
-  }
+  // The batch file starts the program again about a second later, from the defaults.
+  EXPECT_TRUE(WaitFor([&] { return InstanceStartedFrom(run.Path("pressglow.exe")) != 0; }, 10000))
+      << "no new instance";
+  RECT r{};
+  GetWindowRect(FindWindowW(L"TAppForm", nullptr), &r);
+  EXPECT_EQ(r.right - r.left, 370);
+  EndEveryInstance();
 }
 
 }  // namespace

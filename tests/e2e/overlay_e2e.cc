@@ -32,6 +32,7 @@ TEST_F(OverlayE2E, StartShowsTheCaptionThenHides) {
 TEST_F(OverlayE2E, DefaultPlacementIsTheBottomRightOfTheWorkArea) {
   ProgramRun run("default-placement");
   ASSERT_TRUE(run.Start());
+  ASSERT_TRUE(WaitFor([&] { return run.Visible(); }, 3000)) << run.Describe();  // placed by then
   RECT work{};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   const RECT r = run.Rect();
@@ -63,6 +64,18 @@ TEST_F(OverlayE2E, ShortcutsAreShownAndLoneLettersAreNot) {
   // A lone letter never passes the filter: the label keeps its line.
   EXPECT_FALSE(WaitFor([&] { return run.LabelText().find("[a]") != std::string::npos; }, 400)) << run.Describe();
   KeysUp({'A'});
+}
+
+TEST_F(OverlayE2E, KeysAreSeenWhileAnotherProgramHasTheFocus) {
+  ProgramRun run("background-keys");
+  ASSERT_TRUE(run.Start());
+  ASSERT_TRUE(WaitFor([&] { return run.Visible(); }, 3000));
+  HWND other = FocusDriverWindow();
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == other; }, 3000));
+  KeysDown({VK_LCONTROL, VK_F7});
+  EXPECT_TRUE(WaitFor([&] { return run.LabelText() == "[CTRL] + [F7]"; }, 3000)) << run.Describe();
+  KeysUp({VK_F7, VK_LCONTROL});
+  EXPECT_EQ(GetForegroundWindow(), other);  // the overlay never takes the focus
 }
 
 TEST_F(OverlayE2E, SecondCopyExitsAtOnceAndTheFirstRunsOn) {

@@ -121,7 +121,7 @@ TEST_F(SettingsE2E, DraggingMovesTheOverlayAndSavesLeftAndTop) {
     const std::string ini = ReadFileText(run.Path("settings.ini"));
     return ini.find("Left=180") != std::string::npos && ini.find("Top=140") != std::string::npos;
   }, 3000)) << ReadFileText(run.Path("settings.ini"));
-  MoveCursor(5, 5);
+  MoveCursor(640, 400);  // an empty part of the screen
   EXPECT_TRUE(WaitFor([&] { return run.Alpha() == 205; }, 3000)) << run.Describe();  // pointer left
 }
 

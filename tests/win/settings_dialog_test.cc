@@ -338,6 +338,85 @@ TEST(SettingsDialogWinTest, OpensFilledFromTheRunningStateAndTheFile) {
   EXPECT_TRUE(main.store.writes.empty());
 }
 
+// Every control inside the client area, none overlapping another, and
+// every text within its control, at the dialog's present DPI.
+void ExpectTidyLayout(const OpenDialog& d, int dpi) {
+  RECT client{};
+  GetClientRect(d.hwnd, &client);
+
+  struct Placed {
+    HWND hwnd;
+    RECT rect;
+  };
+  std::vector<Placed> controls;
+  for (HWND child = GetWindow(d.hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    RECT r{};
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, d.hwnd, reinterpret_cast<POINT*>(&r), 2);
+    controls.push_back({child, r});
+    const int id = GetDlgCtrlID(child);
+    EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= client.right && r.bottom <= client.bottom)
+        << id << " " << TextOf(child);
+    EXPECT_GT(r.right - r.left, 0) << id;
+  }
+  const RECT frame = [&] {
+    RECT r{};
+    GetWindowRect(d[Id::kGroupBox1], &r);
+    MapWindowPoints(nullptr, d.hwnd, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  }();
+  auto inside = [](const RECT& inner, const RECT& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+  };
+  for (size_t i = 0; i < controls.size(); ++i) {
+    for (size_t j = i + 1; j < controls.size(); ++j) {
+      RECT overlap{};
+      if (!IntersectRect(&overlap, &controls[i].rect, &controls[j].rect)) continue;
+      const bool frameAndChild = (controls[i].hwnd == d[Id::kGroupBox1] && inside(controls[j].rect, frame)) ||
+                                 (controls[j].hwnd == d[Id::kGroupBox1] && inside(controls[i].rect, frame));
+      // The arrows sit on their box's right border, as they do everywhere.
+      auto buddyOf = [](HWND arrows) {
+        return ClassOf(arrows) == "msctls_updown32"
+                   ? reinterpret_cast<HWND>(SendMessageW(arrows, UDM_GETBUDDY, 0, 0))
+                   : nullptr;
+      };
+      const bool arrowsOnBox = buddyOf(controls[i].hwnd) == controls[j].hwnd ||
+                               buddyOf(controls[j].hwnd) == controls[i].hwnd;
+      EXPECT_TRUE(frameAndChild || arrowsOnBox)
+          << GetDlgCtrlID(controls[i].hwnd) << " overlaps " << GetDlgCtrlID(controls[j].hwnd);
+    }
+  }
+
+  // Texts fit: labels in their (possibly wrapped) box, check boxes and
+  // buttons on one line beside the box or within the frame.
+  for (const Placed& c : controls) {
+    const std::string cls = ClassOf(c.hwnd);
+    const std::wstring text = Widen(TextOf(c.hwnd));
+    if (text.empty() || (cls != "Static" && cls != "Button")) continue;
+    const LONG style = GetWindowLongW(c.hwnd, GWL_STYLE);
+    if ((style & BS_TYPEMASK) == BS_GROUPBOX && cls == "Button") continue;
+    if (c.hwnd == d[Id::kButton1] || c.hwnd == d[Id::kButton2]) continue;  // an image, or a cut fallback caption
+    HDC dc = GetDC(c.hwnd);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(c.hwnd, WM_GETFONT, 0, 0)));
+    const int width = c.rect.right - c.rect.left;
+    const int height = c.rect.bottom - c.rect.top;
+    RECT need{0, 0, width, 0};
+    if (cls == "Static") {
+      DrawTextW(dc, text.c_str(), -1, &need, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+      EXPECT_LE(need.bottom, height) << TextOf(c.hwnd);
+      EXPECT_LE(need.right, width) << TextOf(c.hwnd);
+    } else {
+      DrawTextW(dc, text.c_str(), -1, &need, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+      const bool checkBox = (style & BS_TYPEMASK) == BS_AUTOCHECKBOX;
+      const int room = MulDiv(checkBox ? 16 : 8, dpi, 96);
+      EXPECT_LE(need.right + room, width) << TextOf(c.hwnd);
+    }
+    SelectObject(dc, old);
+    ReleaseDC(c.hwnd, dc);
+  }
+}
+
 TEST(SettingsDialogWinTest, EveryTextFitsAndNoControlOverlapsAnother) {
   for (const char* language : {"", "German", "French", "Turkish"}) {
     SCOPED_TRACE(*language ? language : "English");
@@ -345,80 +424,29 @@ TEST(SettingsDialogWinTest, EveryTextFitsAndNoControlOverlapsAnother) {
     FakeMainWindow main;
     OpenDialog d(main);
     ASSERT_TRUE(d.hwnd);
+    ExpectTidyLayout(d, DpiOf(d.hwnd));
+  }
+}
+
+TEST(SettingsDialogWinTest, ANewDpiScalesTheClientAreaAndTheLayout) {
+  LanguageScope scope("German");
+  FakeMainWindow main;
+  OpenDialog d(main);
+  ASSERT_TRUE(d.hwnd);
+  int previous = DpiOf(d.hwnd);
+  for (int dpi : {144, 120, 96}) {
+    SCOPED_TRACE(dpi);
+    RECT suggested{};
+    GetWindowRect(d.hwnd, &suggested);
+    suggested.right = suggested.left + MulDiv(suggested.right - suggested.left, dpi, previous);
+    suggested.bottom = suggested.top + MulDiv(suggested.bottom - suggested.top, dpi, previous);
+    previous = dpi;
+    SendMessageW(d.hwnd, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
     RECT client{};
     GetClientRect(d.hwnd, &client);
-
-    struct Placed {
-      HWND hwnd;
-      RECT rect;
-    };
-    std::vector<Placed> controls;
-    for (HWND child = GetWindow(d.hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-      RECT r{};
-      GetWindowRect(child, &r);
-      MapWindowPoints(nullptr, d.hwnd, reinterpret_cast<POINT*>(&r), 2);
-      controls.push_back({child, r});
-      const int id = GetDlgCtrlID(child);
-      EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= client.right && r.bottom <= client.bottom)
-          << id << " " << TextOf(child);
-      EXPECT_GT(r.right - r.left, 0) << id;
-    }
-    const RECT frame = [&] {
-      RECT r{};
-      GetWindowRect(d[Id::kGroupBox1], &r);
-      MapWindowPoints(nullptr, d.hwnd, reinterpret_cast<POINT*>(&r), 2);
-      return r;
-    }();
-    auto inside = [](const RECT& inner, const RECT& outer) {
-      return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-             inner.bottom <= outer.bottom;
-    };
-    for (size_t i = 0; i < controls.size(); ++i) {
-      for (size_t j = i + 1; j < controls.size(); ++j) {
-        RECT overlap{};
-        if (!IntersectRect(&overlap, &controls[i].rect, &controls[j].rect)) continue;
-        const bool frameAndChild = (controls[i].hwnd == d[Id::kGroupBox1] && inside(controls[j].rect, frame)) ||
-                                   (controls[j].hwnd == d[Id::kGroupBox1] && inside(controls[i].rect, frame));
-        // The arrows sit on their box's right border, as they do everywhere.
-        auto buddyOf = [](HWND arrows) {
-          return ClassOf(arrows) == "msctls_updown32"
-                     ? reinterpret_cast<HWND>(SendMessageW(arrows, UDM_GETBUDDY, 0, 0))
-                     : nullptr;
-        };
-        const bool arrowsOnBox = buddyOf(controls[i].hwnd) == controls[j].hwnd ||
-                                 buddyOf(controls[j].hwnd) == controls[i].hwnd;
-        EXPECT_TRUE(frameAndChild || arrowsOnBox)
-            << GetDlgCtrlID(controls[i].hwnd) << " overlaps " << GetDlgCtrlID(controls[j].hwnd);
-      }
-    }
-
-    // Texts fit: labels in their (possibly wrapped) box, check boxes and
-    // buttons on one line beside the box or within the frame.
-    for (const Placed& c : controls) {
-      const std::string cls = ClassOf(c.hwnd);
-      const std::wstring text = Widen(TextOf(c.hwnd));
-      if (text.empty() || (cls != "Static" && cls != "Button")) continue;
-      const LONG style = GetWindowLongW(c.hwnd, GWL_STYLE);
-      if ((style & BS_TYPEMASK) == BS_GROUPBOX && cls == "Button") continue;
-      if (c.hwnd == d[Id::kButton1] || c.hwnd == d[Id::kButton2]) continue;  // an image, or a cut fallback caption
-      HDC dc = GetDC(c.hwnd);
-      HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(c.hwnd, WM_GETFONT, 0, 0)));
-      const int width = c.rect.right - c.rect.left;
-      const int height = c.rect.bottom - c.rect.top;
-      RECT need{0, 0, width, 0};
-      if (cls == "Static") {
-        DrawTextW(dc, text.c_str(), -1, &need, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-        EXPECT_LE(need.bottom, height) << TextOf(c.hwnd);
-        EXPECT_LE(need.right, width) << TextOf(c.hwnd);
-      } else {
-        DrawTextW(dc, text.c_str(), -1, &need, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-        const bool checkBox = (style & BS_TYPEMASK) == BS_AUTOCHECKBOX;
-        const int room = checkBox ? MulDiv(16, DpiOf(d.hwnd), 96) : MulDiv(8, DpiOf(d.hwnd), 96);
-        EXPECT_LE(need.right + room, width) << TextOf(c.hwnd);
-      }
-      SelectObject(dc, old);
-      ReleaseDC(c.hwnd, dc);
-    }
+    EXPECT_EQ(client.right, MulDiv(302, dpi, 96));
+    EXPECT_EQ(client.bottom, MulDiv(445, dpi, 96));
+    ExpectTidyLayout(d, dpi);
   }
 }
 

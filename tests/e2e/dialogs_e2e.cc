@@ -1,0 +1,125 @@
+// The dialogs opened from the popup menu: the language chooser and the settings dialog.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver.h"
+#include "ui/text_win.h"
+
+namespace {
+
+// The visible popup menu window; Wine keeps closed ones around hidden.
+bool MenuIsOpen() {
+  for (HWND w = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); w; w = FindWindowExW(nullptr, w, L"#32768", nullptr)) {
+    if (IsWindowVisible(w)) return true;
+  }
+  return false;
+}
+
+// Opens the popup menu on the overlay and picks the item `upPresses` up from
+// the bottom, with the keyboard, as a person would.
+bool ChooseFromMenu(ProgramRun& run, int upPresses, int offset) {
+  RECT r = run.Rect();
+  const int x = (r.left + r.right) / 2 + offset;
+  const int y = (r.top + r.bottom) / 2 + offset;
+  // Arrive with a move, so Wine looks up the window under the pointer afresh;
+  // a right click that still got lost is repeated once.
+  const std::string click = "mousemove " + std::to_string(x - 7) + " " + std::to_string(y - 7) + " mousemove " +
+                            std::to_string(x) + " " + std::to_string(y) + " click 3";
+  HostInput(click);
+  if (!WaitFor(MenuIsOpen, 1500)) HostInput(click);
+  if (!WaitFor(MenuIsOpen, 3000)) {
+    ADD_FAILURE() << "the menu did not open; " << run.Describe();
+    return false;
+  }
+  // The pointer leaves the menu first: while it rests on an item, Wine's menu
+  // follows the pointer rather than the keys. The pause lets the menu take
+  // the keyboard, as a person's reaction time would.
+  std::string keys = "mousemove 640 790 sleep 0.3 key --delay 60";
+  for (int i = 0; i < upPresses; ++i) keys += " Up";
+  HostInput(keys + " Return");
+  if (!WaitFor([] { return !MenuIsOpen(); }, 3000)) {
+    ADD_FAILURE() << "the menu did not close; " << run.Describe();
+    return false;
+  }
+  return true;
+}
+
+std::vector<HWND> WindowsOfClass(const wchar_t* cls) {
+  std::vector<HWND> found;
+  for (HWND w = FindWindowExW(nullptr, nullptr, cls, nullptr); w; w = FindWindowExW(nullptr, w, cls, nullptr)) {
+    if (IsWindowVisible(w)) found.push_back(w);
+  }
+  return found;
+}
+
+std::string TextOf(HWND window) {
+  wchar_t buffer[2048] = L"";
+  DWORD_PTR result = 0;
+  SendMessageTimeoutW(window, WM_GETTEXT, 2048, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 2000, &result);
+  return Narrow(buffer);
+}
+
+std::vector<std::string> ComboEntries(HWND combo) {
+  std::vector<std::string> entries;
+  const LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    wchar_t buffer[256] = L"";
+    SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer));
+    entries.push_back(Narrow(buffer));
+  }
+  return entries;
+}
+
+void InstallTimeoutExe() {
+  wchar_t system[MAX_PATH];
+  GetSystemDirectoryW(system, MAX_PATH);
+  CopyFileW((BuildFolderW() + L"\\timeout.exe").c_str(), (std::wstring(system) + L"\\timeout.exe").c_str(), TRUE);
+}
+
+class DialogsE2E : public ::testing::Test {
+ protected:
+  void TearDown() override { ReleaseEveryKey(); }
+};
+
+TEST_F(DialogsE2E, LanguageChooserListsCreditsAndSwitchesToEnglish) {
+  InstallTimeoutExe();
+  ProgramRun run("language-chooser");
+  CreateDirectoryW(Widen(run.Path("Languages")).c_str(), nullptr);
+  WriteFileText(run.Path("Languages\\German.lang.txt"),
+                "{INFO:Translated By}Anna Berg , Bernd Kurz\r\n{Language}Sprache\r\n{Yes}Ja\r\n{No}Nein\r\n");
+  WriteFileText(run.Path("Languages\\Turkish.lang.txt"), "{INFO:Translated By}Ay\xC5\x9F" "e\r\n");
+  WriteFileText(run.Path("Languages\\Albanian.lang.txt"), "{INFO:Translated By}Arta\r\n");
+  WriteFileText(run.Path("settings.ini"), "[Settings]\r\nLanguageFile=German.lang.txt\r\nDisplayDuration=60000\r\n");
+  ASSERT_TRUE(run.Start());
+  ASSERT_TRUE(WaitFor([&] { return run.Visible(); }, 3000));
+
+  // From the bottom: Exit, Reset to Defaults, Settings, About, Send Feedback, Language.
+  ASSERT_TRUE(ChooseFromMenu(run, 6, 0));
+  HWND dialog = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (dialog = FindWindowW(L"TTranslateForm", nullptr)) && IsWindowVisible(dialog); },
+                      3000))
+      << run.Describe();
+  EXPECT_EQ(TextOf(dialog), "Sprache");
+  HWND combo = GetDlgItem(dialog, 102);
+  HWND credits = GetDlgItem(dialog, 104);
+  EXPECT_EQ(ComboEntries(combo), (std::vector<std::string>{"Albanian", "English", "German", "Turkish"}));
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(TextOf(credits), "Anna Berg\r\nBernd Kurz");
+
+  // Pick English and press OK; the question is answered Yes.
+  SendMessageW(combo, CB_SETCURSEL, 1, 0);
+  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(102, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+  EXPECT_EQ(TextOf(credits), "Zorvate");
+  PostMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+  ASSERT_TRUE(WaitFor([] { return FindWindowW(L"TMessageForm", nullptr) != nullptr; }, 3000));
+  HostInput("sleep 0.3 key Return");  // Yes, once the question has the keyboard
+  ASSERT_TRUE(WaitFor([&] { return !run.IsRunning(); }, 5000)) << run.Describe();
+  EXPECT_NE(ReadFileText(run.Path("settings.ini")).find("LanguageFile=English.lang.txt"), std::string::npos);
+  EXPECT_TRUE(WaitFor([&] { return InstanceStartedFrom(run.Path("pressglow.exe")) != 0; }, 10000))
+      << "no new instance";
+  EndEveryInstance();
+}
+
+}  // namespace
