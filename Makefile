@@ -1,6 +1,6 @@
 # Thin wrappers over scripts/ and cmake. Every target installs what is missing first.
 MAKEFLAGS += --no-print-directory
-.PHONY: all setup build build-native build-windows test run demo bench clean
+.PHONY: all setup build build-native build-windows test run demo bench screens clean
 
 JOBS ?= $(shell nproc)
 NATIVE := build/native
@@ -33,5 +33,8 @@ demo: build-windows
 bench: build
 	@bash scripts/bench
 
+screens: build-windows
+	@bash scripts/screens
+
 clean:
-	rm -rf $(NATIVE) $(WINDOWS) build/wineprefix build/demo build/screens
+	rm -rf $(NATIVE) $(WINDOWS) build/wineprefix build/wineprefix-144 build/demo build/screens

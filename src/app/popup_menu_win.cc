@@ -7,6 +7,13 @@ TPopupMenu::~TPopupMenu() = default;
 
 HMENU TPopupMenu::Build(int dpi) {
   HMENU menu = CreatePopupMenu();
+  // One column for the check mark or the image, so the checked item and the
+  // items with images line up.
+  MENUINFO style{};
+  style.cbSize = sizeof style;
+  style.fMask = MIM_STYLE;
+  style.dwStyle = MNS_CHECKORBMP;
+  SetMenuInfo(menu, &style);
   images_.clear();
   UINT id = 1;
   for (const Item& item : items_) {

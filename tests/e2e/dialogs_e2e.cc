@@ -123,3 +123,81 @@ TEST_F(DialogsE2E, LanguageChooserListsCreditsAndSwitchesToEnglish) {
 }
 
 }  // namespace
+
+namespace {
+
+HWND Item(HWND dialog, int id) { return GetDlgItem(dialog, id); }
+
+void SetText(HWND control, const char* text) {
+  SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Widen(text).c_str()));
+}
+
+void SelectColor(HWND dialog, int comboId, int index) {
+  SendMessageW(Item(dialog, comboId), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(comboId, CBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(Item(dialog, comboId)));
+}
+
+std::string IniValue(const std::string& ini, const std::string& key) {
+  const std::string prefix = "\n" + key + "=";
+  const size_t at = ("\n" + ini).find(prefix);
+  if (at == std::string::npos) return "<missing>";
+  const size_t start = at + prefix.size() - 1;
+  return ini.substr(start, ini.find_first_of("\r\n", start) - start);
+}
+
+// Control identifiers of the settings dialog.
+enum : int {
+  kSave = 1001, kWidth = 1011, kTextColors = 1019, kBackColors = 1022, kLettersAndNumbers = 1026,
+  kDuration = 1030,
+};
+
+TEST_F(DialogsE2E, SettingsDialogSavesEveryKeyAndAppliesAtOnce) {
+  ProgramRun run("settings-dialog");
+  WriteFileText(run.Path("settings.ini"), "[Settings]\r\nLeft=300\r\nTop=300\r\nDisplayDuration=60000\r\n");
+  ASSERT_TRUE(run.Start());
+  ASSERT_TRUE(WaitFor([&] { return run.Visible(); }, 3000));
+
+  // From the bottom: Exit, Reset to Defaults, Settings. Twice: two dialogs.
+  ASSERT_TRUE(ChooseFromMenu(run, 3, 0));
+  ASSERT_TRUE(WaitFor([] { return WindowsOfClass(L"TSettingsF").size() == 1; }, 3000));
+  ASSERT_TRUE(ChooseFromMenu(run, 3, 12));
+  ASSERT_TRUE(WaitFor([] { return WindowsOfClass(L"TSettingsF").size() == 2; }, 3000));
+  const std::vector<HWND> dialogs = WindowsOfClass(L"TSettingsF");
+
+  HWND first = dialogs[0];
+  EXPECT_EQ(TextOf(first), "Settings");
+  EXPECT_EQ(TextOf(Item(first, kWidth)), "370");
+  SetText(Item(first, kWidth), "420");
+  SelectColor(first, kTextColors, 9);    // Red
+  SelectColor(first, kBackColors, 11);  // Yellow
+  SendMessageW(Item(first, kLettersAndNumbers), BM_CLICK, 0, 0);
+  PostMessageW(Item(first, kSave), BM_CLICK, 0, 0);
+  ASSERT_TRUE(WaitFor([] { return WindowsOfClass(L"TSettingsF").size() == 1; }, 3000));
+  EXPECT_TRUE(WaitFor([&] { return run.Rect().right - run.Rect().left == 420; }, 3000)) << run.Describe();
+  const std::string ini = ReadFileText(run.Path("settings.ini"));
+  const std::pair<const char*, const char*> saved[] = {
+      {"Width", "420"},         {"Height", "140"},          {"TextColor", "clRed"},
+      {"BackColor", "clYellow"}, {"DisplayDuration", "60000"}, {"MinimumButtons", "2"},
+      {"FontName", "Tahoma"},    {"FontCharSet", "1"},        {"FontSize", "18"},
+      {"FontStyle", "1"},        {"ShowLettersAndNumbers", "ON"}, {"ScreenSnap", "ON"},
+      {"Fadeout", "ON"},         {"ShowMouseButtons", "ON"},  {"ShowSquareBrackets", "ON"},
+  };
+  for (const auto& [key, value] : saved) EXPECT_EQ(IniValue(ini, key), value) << key << " in\n" << ini;
+  // Recoloured at once: a yellow background.
+  const RECT r = run.Rect();
+  EXPECT_TRUE(WaitFor([&] { return ScreenCapture(r).At(r.left + 30, r.top + 70) == RGB(255, 255, 0); }, 3000));
+
+  // The second dialog: 5 as width and an emptied duration save their lower bounds.
+  HWND second = dialogs[1];
+  SetText(Item(second, kWidth), "5");
+  SetText(Item(second, kDuration), "");
+  PostMessageW(Item(second, kSave), BM_CLICK, 0, 0);
+  ASSERT_TRUE(WaitFor([] { return WindowsOfClass(L"TSettingsF").empty(); }, 3000));
+  const std::string after = ReadFileText(run.Path("settings.ini"));
+  EXPECT_EQ(IniValue(after, "Width"), "10");
+  EXPECT_EQ(IniValue(after, "DisplayDuration"), "1");
+  EXPECT_EQ(IniValue(after, "TextColor"), "clBlack");  // this dialog kept what it read: the last Save wins
+}
+
+}  // namespace

@@ -323,3 +323,41 @@ std::string ProgramRun::Describe() const {
       << r.top << ")-(" << r.right << "," << r.bottom << ") label=\"" << LabelText() << "\"";
   return out.str();
 }
+
+ScreenCapture::ScreenCapture(RECT area) : area_(area) {
+  const int width = area.right - area.left;
+  const int height = area.bottom - area.top;
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
+  pixels_.assign(static_cast<const DWORD*>(bits), static_cast<const DWORD*>(bits) + width * height);
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+}
+
+COLORREF ScreenCapture::At(int x, int y) const {
+  const DWORD bgra = pixels_[(y - area_.top) * (area_.right - area_.left) + (x - area_.left)];
+  return RGB((bgra >> 16) & 0xFF, (bgra >> 8) & 0xFF, bgra & 0xFF);
+}
+
+std::pair<int, int> ScreenCapture::RowsWith(COLORREF color) const {
+  int first = -1;
+  int last = -1;
+  for (int y = area_.top; y < area_.bottom; ++y) {
+    for (int x = area_.left; x < area_.right; ++x) {
+      if (At(x, y) == color) {
+        if (first < 0) first = y;
+        last = y;
+        break;
+      }
+    }
+  }
+  return {first, last};
+}

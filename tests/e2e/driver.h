@@ -7,6 +7,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Polls a condition until it holds or the time runs out.
@@ -43,6 +44,20 @@ void EndEveryInstance();
 
 // The process id of a running copy started from the given program file, or 0.
 DWORD InstanceStartedFrom(const std::string& programPath);
+
+// The screen's pixels inside a rectangle, copied once with BitBlt.
+class ScreenCapture {
+ public:
+  explicit ScreenCapture(RECT area);
+  // The colour at screen point (x, y).
+  COLORREF At(int x, int y) const;
+  // First and last rows (screen y) holding a pixel of the colour; -1 when none.
+  std::pair<int, int> RowsWith(COLORREF color) const;
+
+ private:
+  RECT area_;
+  std::vector<DWORD> pixels_;
+};
 
 // One run of the program in its own folder.
 class ProgramRun {

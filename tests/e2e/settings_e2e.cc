@@ -1,9 +1,6 @@
 // settings.ini and the language file applied at start, dragging and saving the position.
 #include <gtest/gtest.h>
 
-#include <utility>
-#include <vector>
-
 #include "driver.h"
 
 namespace {
@@ -14,51 +11,6 @@ class SettingsE2E : public ::testing::Test {
     ReleaseEveryKey();
     MouseButton(MOUSEEVENTF_LEFTUP);
   }
-};
-
-// The screen's pixels inside a rectangle, copied once with BitBlt.
-class ScreenCapture {
- public:
-  explicit ScreenCapture(RECT area) : area_(area) {
-    const int width = area.right - area.left;
-    const int height = area.bottom - area.top;
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
-    pixels_.assign(static_cast<const DWORD*>(bits), static_cast<const DWORD*>(bits) + width * height);
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-  }
-  // The colour at screen point (x, y), as a COLORREF.
-  COLORREF At(int x, int y) const {
-    const DWORD bgra = pixels_[(y - area_.top) * (area_.right - area_.left) + (x - area_.left)];
-    return RGB((bgra >> 16) & 0xFF, (bgra >> 8) & 0xFF, bgra & 0xFF);
-  }
-  // Rows (screen y) that hold at least one pixel of the colour.
-  std::pair<int, int> RowsWith(COLORREF color) const {
-    int first = -1, last = -1;
-    for (int y = area_.top; y < area_.bottom; ++y) {
-      for (int x = area_.left; x < area_.right; ++x) {
-        if (At(x, y) == color) {
-          if (first < 0) first = y;
-          last = y;
-          break;
-        }
-      }
-    }
-    return {first, last};
-  }
-
- private:
-  RECT area_;
-  std::vector<DWORD> pixels_;
 };
 
 TEST_F(SettingsE2E, StoredLookAndPlacementAreAppliedAtStart) {
