@@ -1,5 +1,7 @@
 #include "i18n/language_chooser.h"
 
+#include "ui/text.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -40,13 +42,6 @@ constexpr std::pair<std::string_view, std::string_view> kFlags[] = {
     {"Ukrainian", "ua"},
     {"Vietnamese", "vi"},
 };
-
-// Blanks and control characters (everything up to the space) at both ends.
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
-}
 
 unsigned char LowerAscii(char c) {
   const auto u = static_cast<unsigned char>(c);
@@ -96,7 +91,7 @@ std::vector<std::string> SplitCredit(std::string_view credit) {
   std::vector<std::string> names;
   while (true) {
     const size_t comma = credit.find(',');
-    const std::string_view name = Trim(credit.substr(0, comma));
+    const std::string_view name = TrimBlanksAndControls(credit.substr(0, comma));
     if (!name.empty()) names.emplace_back(name);
     if (comma == std::string_view::npos) break;
     credit.remove_prefix(comma + 1);

@@ -1,5 +1,7 @@
 #include "i18n/language_files.h"
 
+#include "ui/text.h"
+
 namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
@@ -85,24 +87,6 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
   return out;
 }
 
-// Blanks and control characters (everything up to the space) at both ends.
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
-}
-
-bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::vector<std::string> SplitLines(std::string_view text) {
@@ -140,8 +124,8 @@ std::optional<std::string> MatchLanguageCode(const std::vector<std::string>& lin
   for (const std::string& line : lines) {
     const size_t comma = line.find(',');
     if (comma == std::string::npos) continue;
-    if (Trim(std::string_view(line).substr(0, comma)) == id) {
-      return std::string(Trim(std::string_view(line).substr(comma + 1)));
+    if (TrimBlanksAndControls(std::string_view(line).substr(0, comma)) == id) {
+      return std::string(TrimBlanksAndControls(std::string_view(line).substr(comma + 1)));
     }
   }
   return std::nullopt;
@@ -166,7 +150,7 @@ void LoadLanguageFile(const std::string& setting, const std::string& programFold
 
   std::string name = setting;
   const std::string codesPath = state.LanguageFolder + "\\LanguageCodes.csv";
-  if (Trim(setting).empty() && fs.FileExists(codesPath)) {
+  if (TrimBlanksAndControls(setting).empty() && fs.FileExists(codesPath)) {
     std::vector<std::string> lines;
     if (std::optional<std::string> bytes = fs.ReadAll(codesPath)) {
       lines = SplitLines(DecodeBomText(*bytes, [&](std::string_view ansi) { return fs.AnsiToUtf8(ansi); }));

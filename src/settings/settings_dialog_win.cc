@@ -473,15 +473,7 @@ void TSettingsF::Button3Click() {
   // The chooser turns heights into points with the screen's DPI, so the
   // height is given in that DPI for it to show the font's own point size.
   const int chooserDpi = SystemDpi();
-  LOGFONTW logFont{};
-  logFont.lfHeight = -MulDiv(font.sizePt, chooserDpi, 72);
-  logFont.lfWeight = (font.style & FontSpec::kBold) ? FW_BOLD : FW_NORMAL;
-  logFont.lfItalic = (font.style & FontSpec::kItalic) ? TRUE : FALSE;
-  logFont.lfUnderline = (font.style & FontSpec::kUnderline) ? TRUE : FALSE;
-  logFont.lfStrikeOut = (font.style & FontSpec::kStrikeOut) ? TRUE : FALSE;
-  logFont.lfCharSet = BYTE(font.charset & 0xFF);
-  const std::wstring face = Widen(font.name);
-  wcsncpy(logFont.lfFaceName, face.c_str(), LF_FACESIZE - 1);
+  LOGFONTW logFont = LogFontFor(font, chooserDpi);
 
   CHOOSEFONTW chooser{};
   chooser.lStructSize = sizeof chooser;

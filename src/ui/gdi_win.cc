@@ -4,17 +4,22 @@
 
 #include "ui/text_win.h"
 
-UniqueFont CreateFontFor(const FontSpec& spec, int dpi) {
+LOGFONTW LogFontFor(const FontSpec& font, int dpi) {
   LOGFONTW lf{};
-  lf.lfHeight = -MulDiv(spec.sizePt, dpi, 72);
-  lf.lfWeight = (spec.style & FontSpec::kBold) ? FW_BOLD : FW_NORMAL;
-  lf.lfItalic = (spec.style & FontSpec::kItalic) ? TRUE : FALSE;
-  lf.lfUnderline = (spec.style & FontSpec::kUnderline) ? TRUE : FALSE;
-  lf.lfStrikeOut = (spec.style & FontSpec::kStrikeOut) ? TRUE : FALSE;
-  lf.lfCharSet = static_cast<BYTE>(spec.charset & 0xFF);
+  lf.lfHeight = -MulDiv(font.sizePt, dpi, 72);
+  lf.lfWeight = (font.style & FontSpec::kBold) ? FW_BOLD : FW_NORMAL;
+  lf.lfItalic = (font.style & FontSpec::kItalic) ? TRUE : FALSE;
+  lf.lfUnderline = (font.style & FontSpec::kUnderline) ? TRUE : FALSE;
+  lf.lfStrikeOut = (font.style & FontSpec::kStrikeOut) ? TRUE : FALSE;
+  lf.lfCharSet = static_cast<BYTE>(font.charset & 0xFF);
   lf.lfQuality = CLEARTYPE_QUALITY;
-  const std::wstring face = Widen(spec.name);
+  const std::wstring face = Widen(font.name);
   wcsncpy(lf.lfFaceName, face.c_str(), LF_FACESIZE - 1);
+  return lf;
+}
+
+UniqueFont CreateFontFor(const FontSpec& font, int dpi) {
+  const LOGFONTW lf = LogFontFor(font, dpi);
   return UniqueFont(CreateFontIndirectW(&lf));
 }
 

@@ -13,8 +13,9 @@ struct GdiObjectDeleter {
 using UniqueFont = std::unique_ptr<std::remove_pointer_t<HFONT>, GdiObjectDeleter>;
 using UniqueBrush = std::unique_ptr<std::remove_pointer_t<HBRUSH>, GdiObjectDeleter>;
 
-// A font for the given DPI; the size is in points.
-UniqueFont CreateFontFor(const FontSpec& spec, int dpi);
+// The font's description for the given DPI; the size is in points.
+LOGFONTW LogFontFor(const FontSpec& font, int dpi);
+UniqueFont CreateFontFor(const FontSpec& font, int dpi);
 
 // The screen colour of a stored colour value: plain colours as they are, the
 // desktop colours (0xFF0000nn) through GetSysColor, clNone and clDefault as
