@@ -12,7 +12,7 @@ LOGFONTW LogFontFor(const FontSpec& font, int dpi) {
   lf.lfUnderline = (font.style & FontSpec::kUnderline) ? TRUE : FALSE;
   lf.lfStrikeOut = (font.style & FontSpec::kStrikeOut) ? TRUE : FALSE;
   lf.lfCharSet = static_cast<BYTE>(font.charset & 0xFF);
-  lf.lfQuality = CLEARTYPE_QUALITY;
+  lf.lfQuality = DEFAULT_QUALITY;
   const std::wstring face = Widen(font.name);
   wcsncpy(lf.lfFaceName, face.c_str(), LF_FACESIZE - 1);
   return lf;

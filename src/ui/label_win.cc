@@ -67,7 +67,12 @@ void Label::Paint() {
   GetClientRect(Handle(), &client);
   // Double-buffered so the text never flickers when a key line replaces another.
   HDC memory = CreateCompatibleDC(dc);
-  HBITMAP bitmap = CreateCompatibleBitmap(dc, client.right, client.bottom);
+  // A DIB section rather than a device bitmap: the system's own renderer then
+  // draws the text, with the same glyphs on every display driver.
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), client.right, -client.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
   HBRUSH background = CreateSolidBrush(backColor_);
   FillRect(memory, &client, background);
