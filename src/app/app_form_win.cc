@@ -171,6 +171,9 @@ void TAppForm::CreateTrayAndMenu() {
   trayIcon1_ = std::make_unique<TrayIcon>(
       application_.Handle(), "Pressglow", [this] { TrayIcon1MouseDown(); },
       [this] {
+        // While a question of ours is open the application window is
+        // disabled; a second menu would let the user ask it twice.
+        if (!IsWindowEnabled(application_.Handle())) return;
         // The hidden application window must be in front, or the menu does
         // not close when the user clicks elsewhere.
         SetForegroundWindow(application_.Handle());
