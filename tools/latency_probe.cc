@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     const std::string expected = i % 2 ? "[CTRL] + [F2]" : "[CTRL] + [F1]";
     const auto start = std::chrono::steady_clock::now();
     KeysDown({VK_LCONTROL, key});
-    const bool seen = WaitFor([&] { return run.LabelText() == expected; }, 2000, 1);
+    const bool seen = WaitFor([&] { return run.LabelText() == expected; }, 2000, 2);
     const auto end = std::chrono::steady_clock::now();
     KeysUp({key, VK_LCONTROL});
     if (seen) samples.push_back(std::chrono::duration<double, std::milli>(end - start).count());
