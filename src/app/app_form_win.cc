@@ -112,7 +112,7 @@ void TAppForm::FormCreate() {
     state_.MinimumButtons = ReadInteger(ini, kSection, "MinimumButtons", 2);
   }
 
-  FontSpec& font = state_.LabelFont;
+  FontDescription& font = state_.LabelFont;
   const std::string face = ini.ReadString(kSection, "FontName", font.name);
   if (!face.empty()) font.name = face;
   font.charset = ReadInteger(ini, kSection, "FontCharSet", font.charset);

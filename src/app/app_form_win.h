@@ -11,7 +11,7 @@
 #include "overlay/key_state_win.h"
 #include "overlay/presentation.h"
 #include "settings/ini_store_win.h"
-#include "ui/font_spec.h"
+#include "ui/font_description.h"
 #include "ui/gdi_win.h"
 #include "ui/label_win.h"
 #include "ui/timer_win.h"

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ui/font_spec.h"
+#include "ui/font_description.h"
 
 // Process-wide state of the main window, shared by the parts that use it. One
 // instance lives in TAppForm for the life of the process; the parts get a
@@ -27,7 +27,7 @@ struct AppState {
   bool ShowSquareBrackets = true;
 
   // The overlay's look, as the settings file and the settings dialog set it.
-  FontSpec LabelFont;
+  FontDescription LabelFont;
   uint32_t TextColor = 0x000000;  // clBlack
   uint32_t BackColor = 0xF0CAA6;  // clSkyBlue
   bool ScreenSnap = true;

@@ -74,7 +74,7 @@ UniqueFont MessageFontFor(int dpi) {
     metrics.lfMessageFont.lfHeight = MulDiv(metrics.lfMessageFont.lfHeight, dpi, SystemDpi());
     if (UniqueFont font{CreateFontIndirectW(&metrics.lfMessageFont)}) return font;
   }
-  FontSpec tahoma;
+  FontDescription tahoma;
   tahoma.sizePt = 8;
   tahoma.style = 0;
   return CreateFontFor(tahoma, dpi);

@@ -38,7 +38,7 @@ constexpr Bounds kBitBtn2Bounds{518, 183, 88, 30};
 
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 
-FontSpec Tahoma(int sizePt, int style = 0) { return FontSpec{"Tahoma", 1, sizePt, style}; }
+FontDescription Tahoma(int sizePt, int style = 0) { return FontDescription{"Tahoma", 1, sizePt, style}; }
 
 std::string Join(const std::vector<std::string>& lines, const char* separator) {
   std::string text;
@@ -217,7 +217,7 @@ void TTranslateForm::BitBtn2Click() {
 
 void TTranslateForm::ApplyDpi() {
   labelFont_ = CreateFontFor(Tahoma(12), Dpi());
-  linkFont_ = CreateFontFor(Tahoma(12, FontSpec::kUnderline), Dpi());
+  linkFont_ = CreateFontFor(Tahoma(12, FontDescription::kUnderline), Dpi());
   listFont_ = CreateFontFor(Tahoma(10), Dpi());
   const auto setFont = [](HWND control, HFONT font) {
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);

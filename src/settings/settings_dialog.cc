@@ -78,10 +78,10 @@ int32_t ReadSpinText(std::string_view text, SpinRange range) {
 int FontStyleOf(int weight, bool italic, bool underline, bool strikeOut) {
   constexpr int kBetweenNormalAndBold = 550;
   int style = 0;
-  if (weight > kBetweenNormalAndBold) style |= FontSpec::kBold;
-  if (italic) style |= FontSpec::kItalic;
-  if (underline) style |= FontSpec::kUnderline;
-  if (strikeOut) style |= FontSpec::kStrikeOut;
+  if (weight > kBetweenNormalAndBold) style |= FontDescription::kBold;
+  if (italic) style |= FontDescription::kItalic;
+  if (underline) style |= FontDescription::kUnderline;
+  if (strikeOut) style |= FontDescription::kStrikeOut;
   return style;
 }
 
@@ -116,7 +116,7 @@ void SettingsDialogModel::TextColorPicked(uint32_t color) {
 
 void SettingsDialogModel::BackColorPicked(uint32_t color) { backColors.AppendAndSelect(color); }
 
-void SettingsDialogModel::FontChosen(const FontSpec& chosen, uint32_t offeredColor, uint32_t returnedColor) {
+void SettingsDialogModel::FontChosen(const FontDescription& chosen, uint32_t offeredColor, uint32_t returnedColor) {
   font = chosen;
   if (returnedColor != offeredColor) fontColor = returnedColor;
   // A chooser that offers colours beyond the plain ones still gets its colour

@@ -6,7 +6,7 @@
 
 #include "app/app_state.h"
 #include "settings/settings_store.h"
-#include "ui/font_spec.h"
+#include "ui/font_description.h"
 #include "ui/timer.h"
 
 // The settings dialog's behaviour, apart from its windows: what its colour
@@ -66,7 +66,7 @@ int FontStyleOf(int weight, bool italic, bool underline, bool strikeOut);
 // Everything the dialog holds: the working copy of the overlay font with its
 // colour, the two colour lists, the spin values and the switches.
 struct SettingsDialogModel {
-  FontSpec font;
+  FontDescription font;
   uint32_t fontColor = 0;
   ColorList textColors;
   ColorList backColors;
@@ -93,7 +93,7 @@ struct SettingsDialogModel {
   // the colour it was opened with (offered) and the one it gave back tell
   // whether the user changed the colour; an unchanged colour keeps the
   // stored value, which may be a desktop colour.
-  void FontChosen(const FontSpec& chosen, uint32_t offeredColor, uint32_t returnedColor);
+  void FontChosen(const FontDescription& chosen, uint32_t offeredColor, uint32_t returnedColor);
 
   // Writes the fifteen keys and updates the running state in between, in
   // the order below. A refused write throws SettingsWriteError: the keys

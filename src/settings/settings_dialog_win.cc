@@ -469,7 +469,7 @@ void TSettingsF::Button2Click() {
 }
 
 void TSettingsF::Button3Click() {
-  const FontSpec& font = model_.font;
+  const FontDescription& font = model_.font;
   // The chooser turns heights into points with the screen's DPI, so the
   // height is given in that DPI for it to show the font's own point size.
   const int chooserDpi = SystemDpi();
@@ -484,7 +484,7 @@ void TSettingsF::Button3Click() {
   chooser.rgbColors = offered;
   if (!ChooseFontW(&chooser)) return;
 
-  FontSpec chosen;
+  FontDescription chosen;
   chosen.name = Narrow(logFont.lfFaceName);
   chosen.charset = logFont.lfCharSet;
   chosen.sizePt = chooser.iPointSize > 0 ? (chooser.iPointSize + 5) / 10

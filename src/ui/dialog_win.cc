@@ -64,7 +64,7 @@ bool ModelessDialog::CreateDialogWindow(const wchar_t* className, const std::str
   }
   const int monitorDpi = MonitorDpiOf(Handle());
   if (monitorDpi > 0) dpi_ = monitorDpi;
-  font_ = CreateFontFor(FontSpec{"Tahoma", 1, 8, 0}, dpi_);
+  font_ = CreateFontFor(FontDescription{"Tahoma", 1, 8, 0}, dpi_);
   RECT frame{0, 0, Scale(clientWidth96), Scale(clientHeight96)};
   AdjustWindowRectEx(&frame, style, FALSE, exStyle);
   const int width = frame.right - frame.left;
@@ -91,7 +91,7 @@ LRESULT ModelessDialog::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_DPICHANGED: {
       dpi_ = HIWORD(wp);
-      font_ = CreateFontFor(FontSpec{"Tahoma", 1, 8, 0}, dpi_);
+      font_ = CreateFontFor(FontDescription{"Tahoma", 1, 8, 0}, dpi_);
       const RECT* suggested = reinterpret_cast<const RECT*>(lp);
       SetWindowPos(Handle(), nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                    suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);

@@ -4,13 +4,13 @@
 
 #include "ui/text_win.h"
 
-LOGFONTW LogFontFor(const FontSpec& font, int dpi) {
+LOGFONTW LogFontFor(const FontDescription& font, int dpi) {
   LOGFONTW lf{};
   lf.lfHeight = -MulDiv(font.sizePt, dpi, 72);
-  lf.lfWeight = (font.style & FontSpec::kBold) ? FW_BOLD : FW_NORMAL;
-  lf.lfItalic = (font.style & FontSpec::kItalic) ? TRUE : FALSE;
-  lf.lfUnderline = (font.style & FontSpec::kUnderline) ? TRUE : FALSE;
-  lf.lfStrikeOut = (font.style & FontSpec::kStrikeOut) ? TRUE : FALSE;
+  lf.lfWeight = (font.style & FontDescription::kBold) ? FW_BOLD : FW_NORMAL;
+  lf.lfItalic = (font.style & FontDescription::kItalic) ? TRUE : FALSE;
+  lf.lfUnderline = (font.style & FontDescription::kUnderline) ? TRUE : FALSE;
+  lf.lfStrikeOut = (font.style & FontDescription::kStrikeOut) ? TRUE : FALSE;
   lf.lfCharSet = static_cast<BYTE>(font.charset & 0xFF);
   lf.lfQuality = DEFAULT_QUALITY;
   const std::wstring face = Widen(font.name);
@@ -18,7 +18,7 @@ LOGFONTW LogFontFor(const FontSpec& font, int dpi) {
   return lf;
 }
 
-UniqueFont CreateFontFor(const FontSpec& font, int dpi) {
+UniqueFont CreateFontFor(const FontDescription& font, int dpi) {
   const LOGFONTW lf = LogFontFor(font, dpi);
   return UniqueFont(CreateFontIndirectW(&lf));
 }

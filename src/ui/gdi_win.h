@@ -5,7 +5,7 @@
 #include <memory>
 #include <type_traits>
 
-#include "ui/font_spec.h"
+#include "ui/font_description.h"
 
 struct GdiObjectDeleter {
   void operator()(void* object) const { DeleteObject(static_cast<HGDIOBJ>(object)); }
@@ -14,8 +14,8 @@ using UniqueFont = std::unique_ptr<std::remove_pointer_t<HFONT>, GdiObjectDelete
 using UniqueBrush = std::unique_ptr<std::remove_pointer_t<HBRUSH>, GdiObjectDeleter>;
 
 // The font's description for the given DPI; the size is in points.
-LOGFONTW LogFontFor(const FontSpec& font, int dpi);
-UniqueFont CreateFontFor(const FontSpec& font, int dpi);
+LOGFONTW LogFontFor(const FontDescription& font, int dpi);
+UniqueFont CreateFontFor(const FontDescription& font, int dpi);
 
 // The screen colour of a stored colour value: plain colours as they are, the
 // desktop colours (0xFF0000nn) through GetSysColor, clNone and clDefault as

@@ -154,12 +154,12 @@ TEST(SettingsDialogFontTest, TheFontChooserSetsFontAndColourWithoutLosingADeskto
     AppState state;
     state.TextColor = ColorOf(c.before);
     SettingsDialogModel model = Opened(state);
-    const FontSpec chosen{"Verdana", 204, 24, FontSpec::kItalic | FontSpec::kUnderline};
+    const FontDescription chosen{"Verdana", 204, 24, FontDescription::kItalic | FontDescription::kUnderline};
     model.FontChosen(chosen, c.offered, c.returned);
     EXPECT_EQ(model.font.name, "Verdana");
     EXPECT_EQ(model.font.charset, 204);
     EXPECT_EQ(model.font.sizePt, 24);
-    EXPECT_EQ(model.font.style, FontSpec::kItalic | FontSpec::kUnderline);
+    EXPECT_EQ(model.font.style, FontDescription::kItalic | FontDescription::kUnderline);
     EXPECT_EQ(model.fontColor, ColorOf(c.fontColor));
     EXPECT_EQ(SelectedText(model.textColors), c.selected);
     EXPECT_EQ(model.textColors.Entries().size(), c.entries);
@@ -174,11 +174,11 @@ TEST(SettingsDialogFontTest, WeightsNearerBoldThanNormalCountAsBold) {
   };
   const Case cases[] = {
       {400, false, false, false, 0},
-      {700, false, false, false, FontSpec::kBold},
-      {600, false, false, false, FontSpec::kBold},  // semibold
+      {700, false, false, false, FontDescription::kBold},
+      {600, false, false, false, FontDescription::kBold},  // semibold
       {500, false, false, false, 0},                // medium
       {900, true, true, true, 15},
-      {100, true, false, true, FontSpec::kItalic | FontSpec::kStrikeOut},
+      {100, true, false, true, FontDescription::kItalic | FontDescription::kStrikeOut},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FontStyleOf(c.weight, c.italic, c.underline, c.strikeOut), c.style) << c.weight;
@@ -221,7 +221,7 @@ TEST(SettingsDialogLoadTest, ShowsRunningValuesBroughtIntoRange) {
   AppState state;
   state.DisplayDuration = 0;
   state.MinimumButtons = 2000000000;
-  state.LabelFont = FontSpec{"Arial", 0, 12, FontSpec::kItalic};
+  state.LabelFont = FontDescription{"Arial", 0, 12, FontDescription::kItalic};
   state.TextColor = ColorOf("clRed");
   const SettingsDialogModel small = Opened(state, 5, 1234567);
   EXPECT_EQ(small.width, 10);
@@ -281,7 +281,7 @@ struct SaveFixture {
   SettingsDialogModel model;
 
   SaveFixture() {
-    state.LabelFont = FontSpec{"Tahoma", 1, 18, FontSpec::kBold};
+    state.LabelFont = FontDescription{"Tahoma", 1, 18, FontDescription::kBold};
     model.Load(file, state, 370, 140);
     model.width = 500;
     model.height = 200;
@@ -289,7 +289,7 @@ struct SaveFixture {
     model.BackColorPicked(ColorOf("$00654321"));
     model.displayDuration = 2500;
     model.minimumButtons = 3;
-    model.FontChosen(FontSpec{"Verdana", 238, 22, FontSpec::kItalic | FontSpec::kStrikeOut}, 0x123456, 0x123456);
+    model.FontChosen(FontDescription{"Verdana", 238, 22, FontDescription::kItalic | FontDescription::kStrikeOut}, 0x123456, 0x123456);
     model.showLettersAndNumbers = true;
     model.screenSnap = false;
     model.fadeout = false;

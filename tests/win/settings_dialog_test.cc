@@ -629,7 +629,7 @@ TEST(SettingsDialogWinTest, TheColourPickerAppendsEachConfirmedColour) {
 TEST(SettingsDialogWinTest, TheFontChooserKeepsADesktopTextColour) {
   FakeMainWindow main;
   main.state.TextColor = ColorOf("clWindowText");
-  main.state.LabelFont = FontSpec{"Tahoma", 1, 20, FontSpec::kBold | FontSpec::kItalic};
+  main.state.LabelFont = FontDescription{"Tahoma", 1, 20, FontDescription::kBold | FontDescription::kItalic};
   OpenDialog d(main);
   ASSERT_TRUE(d.hwnd);
   ModalAnswer answer("#32770", PressOk);
