@@ -351,8 +351,9 @@ void TAppForm::SnapPosition(WINDOWPOS& pos) {
   const RECT r = WindowRect();
   const int width = r.right - r.left;
   const int height = r.bottom - r.top;
-  const bool sameSize = (pos.flags & SWP_NOSIZE) || (pos.cx == width && pos.cy == height);
-  if (!sameSize || (pos.x == 0 && pos.y == 0)) return;
+  const int newWidth = (pos.flags & SWP_NOSIZE) ? width : pos.cx;
+  const int newHeight = (pos.flags & SWP_NOSIZE) ? height : pos.cy;
+  if (!SnapApplies(pos.x, pos.y, newWidth, newHeight, width, height)) return;
   MONITORINFO info{};
   info.cbSize = sizeof info;
   if (!GetMonitorInfoW(MonitorFromWindow(Handle(), MONITOR_DEFAULTTONEAREST), &info)) return;

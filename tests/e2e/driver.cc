@@ -293,14 +293,6 @@ std::string ProgramRun::LabelText() const {
   return Narrow(buffer);
 }
 
-std::wstring ProgramRun::LabelFontFace() const {
-  DWORD_PTR font = 0;
-  if (!SendMessageTimeoutW(Label(), WM_GETFONT, 0, 0, SMTO_ABORTIFHUNG, 2000, &font) || !font) return L"";
-  LOGFONTW lf{};
-  GetObjectW(reinterpret_cast<HFONT>(font), sizeof lf, &lf);
-  return lf.lfFaceName;
-}
-
 int ProgramRun::Alpha() const {
   BYTE alpha = 0;
   DWORD flags = 0;

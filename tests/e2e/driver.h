@@ -82,7 +82,6 @@ class ProgramRun {
   HWND Overlay() const { return overlay_; }
   HWND Label() const;
   std::string LabelText() const;
-  std::wstring LabelFontFace() const;
   int Alpha() const;
   bool Visible() const;
   RECT Rect() const;
