@@ -61,3 +61,6 @@ target_include_directories(latency_probe PRIVATE tests/e2e)
 target_link_libraries(latency_probe PRIVATE pressglow_win)
 add_executable(timeout tools/timeout.cc)
 add_dependencies(e2e_tests timeout)
+
+# A hung Wine program must not hold the run for long.
+set_tests_properties(win_tests e2e_tests PROPERTIES TIMEOUT 300)
