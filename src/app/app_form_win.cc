@@ -75,8 +75,7 @@ bool TAppForm::Create() {
   return true;
 }
 
-void TAppForm::ReadVersionStrings() {
-  const std::string program = ProgramFilePath();
+void TAppForm::ReadVersionStrings(const std::string& program) {
   TEXEVersionData data;
   // The build always gives the program its version resource. Should it be
   // unreadable all the same, the error is reported and start-up goes on with
@@ -93,11 +92,13 @@ void TAppForm::ReadVersionStrings() {
 }
 
 void TAppForm::FormCreate() {
-  ReadVersionStrings();
+  const std::string program = ProgramFilePath();
+  const std::string programFolder = FolderOf(program);
+  ReadVersionStrings(program);
   timerKey_->SetInterval(10);
   state_.DecimalSeparator = UserDecimalSeparator();
 
-  state_.DataFolder = ChooseDataFolder(FolderOf(ProgramFilePath()), state_.AppCompany, state_.AppProduct);
+  state_.DataFolder = ChooseDataFolder(programFolder, state_.AppCompany, state_.AppProduct);
   settingsIni_ = std::make_unique<IniSettingsStore>(state_.DataFolder + "settings.ini");
   presenter_->BindSettings(settingsIni_.get());
 
@@ -132,7 +133,7 @@ void TAppForm::FormCreate() {
   if (ini.ReadString(kSection, "ShowSquareBrackets", "") == "OFF") state_.ShowSquareBrackets = false;
   state_.PositionSavingEnabled = true;
 
-  LoadInterfaceLanguage(ini.ReadString(kSection, "LanguageFile", ""), FolderOf(ProgramFilePath()));
+  LoadInterfaceLanguage(ini.ReadString(kSection, "LanguageFile", ""), programFolder);
 
   captions_.UpdateNotifications1 = TranslateString("Update Notifications");
   captions_.Language1 = TranslateString("Language...");

@@ -60,7 +60,7 @@ class TAppForm : public Window, public OverlayView, public MainWindow {
 
  private:
   void FormCreate();
-  void ReadVersionStrings();
+  void ReadVersionStrings(const std::string& program);
   void RestoreFromSettings();
   void TimerKeyTimer();
 

@@ -25,7 +25,6 @@ class TPopupMenu {
 
   // Items from top to bottom; images are drawn for the DPI at each Popup.
   void SetItems(std::vector<Item> items) { items_ = std::move(items); }
-  Item& ItemAt(size_t index) { return items_[index]; }
 
   void Popup(int x, int y);
 

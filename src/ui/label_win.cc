@@ -25,14 +25,6 @@ void Label::SetText(const std::string& text) {
   InvalidateRect(Handle(), nullptr, FALSE);
 }
 
-std::string Label::Text() const {
-  const int length = GetWindowTextLengthW(Handle());
-  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-  GetWindowTextW(Handle(), text.data(), length + 1);
-  text.resize(static_cast<size_t>(length));
-  return Narrow(text);
-}
-
 void Label::SetFont(HFONT font) {
   font_ = font;
   InvalidateRect(Handle(), nullptr, FALSE);

@@ -12,7 +12,6 @@ class Label : public Window {
   bool Create(HWND parent);
   void SetBounds(int x, int y, int width, int height);
   void SetText(const std::string& text);
-  std::string Text() const;
   void SetFont(HFONT font);  // not owned
   void SetColors(COLORREF text, COLORREF background);
 

@@ -9,43 +9,6 @@
 
 namespace {
 
-// The visible popup menu window; Wine keeps closed ones around hidden.
-bool MenuIsOpen() {
-  for (HWND w = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); w; w = FindWindowExW(nullptr, w, L"#32768", nullptr)) {
-    if (IsWindowVisible(w)) return true;
-  }
-  return false;
-}
-
-// Opens the popup menu on the overlay and picks the item `upPresses` up from
-// the bottom, with the keyboard, as a person would.
-bool ChooseFromMenu(ProgramRun& run, int upPresses, int offset) {
-  RECT r = run.Rect();
-  const int x = (r.left + r.right) / 2 + offset;
-  const int y = (r.top + r.bottom) / 2 + offset;
-  // Arrive with a move, so Wine looks up the window under the pointer afresh;
-  // a right click that still got lost is repeated once.
-  const std::string click = "mousemove " + std::to_string(x - 7) + " " + std::to_string(y - 7) + " mousemove " +
-                            std::to_string(x) + " " + std::to_string(y) + " click 3";
-  HostInput(click);
-  if (!WaitFor(MenuIsOpen, 1500)) HostInput(click);
-  if (!WaitFor(MenuIsOpen, 3000)) {
-    ADD_FAILURE() << "the menu did not open; " << run.Describe();
-    return false;
-  }
-  // The pointer leaves the menu first: while it rests on an item, Wine's menu
-  // follows the pointer rather than the keys. The pause lets the menu take
-  // the keyboard, as a person's reaction time would.
-  std::string keys = "mousemove 640 790 sleep 0.3 key --delay 60";
-  for (int i = 0; i < upPresses; ++i) keys += " Up";
-  HostInput(keys + " Return");
-  if (!WaitFor([] { return !MenuIsOpen(); }, 3000)) {
-    ADD_FAILURE() << "the menu did not close; " << run.Describe();
-    return false;
-  }
-  return true;
-}
-
 std::vector<HWND> WindowsOfClass(const wchar_t* cls) {
   std::vector<HWND> found;
   for (HWND w = FindWindowExW(nullptr, nullptr, cls, nullptr); w; w = FindWindowExW(nullptr, w, cls, nullptr)) {
@@ -72,12 +35,6 @@ std::vector<std::string> ComboEntries(HWND combo) {
   return entries;
 }
 
-void InstallTimeoutExe() {
-  wchar_t system[MAX_PATH];
-  GetSystemDirectoryW(system, MAX_PATH);
-  CopyFileW((BuildFolderW() + L"\\timeout.exe").c_str(), (std::wstring(system) + L"\\timeout.exe").c_str(), TRUE);
-}
-
 class DialogsE2E : public ::testing::Test {
  protected:
   void TearDown() override { ReleaseEveryKey(); }
@@ -96,7 +53,7 @@ TEST_F(DialogsE2E, LanguageChooserListsCreditsAndSwitchesToEnglish) {
   ASSERT_TRUE(WaitFor([&] { return run.Visible(); }, 3000));
 
   // From the bottom: Exit, Reset to Defaults, Settings, About, Send Feedback, Language.
-  ASSERT_TRUE(ChooseFromMenu(run, 6, 0));
+  ASSERT_TRUE(ChooseFromMenu(run, 6, 0)) << run.Describe();
   HWND dialog = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (dialog = FindWindowW(L"TTranslateForm", nullptr)) && IsWindowVisible(dialog); },
                       3000))
@@ -159,9 +116,9 @@ TEST_F(DialogsE2E, SettingsDialogSavesEveryKeyAndAppliesAtOnce) {
   ASSERT_TRUE(WaitFor([&] { return run.Visible(); }, 3000));
 
   // From the bottom: Exit, Reset to Defaults, Settings. Twice: two dialogs.
-  ASSERT_TRUE(ChooseFromMenu(run, 3, 0));
+  ASSERT_TRUE(ChooseFromMenu(run, 3, 0)) << run.Describe();
   ASSERT_TRUE(WaitFor([] { return WindowsOfClass(L"TSettingsF").size() == 1; }, 3000));
-  ASSERT_TRUE(ChooseFromMenu(run, 3, 12));
+  ASSERT_TRUE(ChooseFromMenu(run, 3, 12)) << run.Describe();
   ASSERT_TRUE(WaitFor([] { return WindowsOfClass(L"TSettingsF").size() == 2; }, 3000));
   const std::vector<HWND> dialogs = WindowsOfClass(L"TSettingsF");
 

@@ -353,3 +353,39 @@ std::pair<int, int> ScreenCapture::RowsWith(COLORREF color) const {
   }
   return {first, last};
 }
+
+HWND OpenMenu() {
+  for (HWND w = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); w;
+       w = FindWindowExW(nullptr, w, L"#32768", nullptr)) {
+    if (IsWindowVisible(w)) return w;
+  }
+  return nullptr;
+}
+
+bool MenuIsOpen() { return OpenMenu() != nullptr; }
+
+bool ChooseFromMenu(ProgramRun& run, int upPresses, int offset) {
+  const RECT r = run.Rect();
+  const int x = (r.left + r.right) / 2 + offset;
+  const int y = (r.top + r.bottom) / 2 + offset;
+  // Arrive with a move, so Wine looks up the window under the pointer afresh;
+  // a right click that still got lost is repeated once.
+  const std::string click = "mousemove " + std::to_string(x - 7) + " " + std::to_string(y - 7) + " mousemove " +
+                            std::to_string(x) + " " + std::to_string(y) + " click 3";
+  HostInput(click);
+  if (!WaitFor(MenuIsOpen, 1500)) HostInput(click);
+  if (!WaitFor(MenuIsOpen, 3000)) return false;
+  // The pointer leaves the menu first: while it rests on an item, Wine's menu
+  // follows the pointer rather than the keys. The pause lets the menu take
+  // the keyboard, as a person's reaction time would.
+  std::string keys = "mousemove 640 790 sleep 0.3 key --delay 60";
+  for (int i = 0; i < upPresses; ++i) keys += " Up";
+  HostInput(keys + " Return");
+  return WaitFor([] { return !MenuIsOpen(); }, 3000);
+}
+
+void InstallTimeoutExe() {
+  wchar_t system[MAX_PATH];
+  GetSystemDirectoryW(system, MAX_PATH);
+  CopyFileW((BuildFolderW() + L"\\timeout.exe").c_str(), (std::wstring(system) + L"\\timeout.exe").c_str(), TRUE);
+}

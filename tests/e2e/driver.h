@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+class ProgramRun;
+
 // Polls a condition until it holds or the time runs out.
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs, int stepMs = 5);
 
@@ -37,6 +39,18 @@ void HostInput(const std::string& xdotoolArguments);
 // program a person is working in. Without any focused window Wine drops
 // keyboard input, which never happens on a real desktop.
 HWND FocusDriverWindow();
+
+// The visible popup menu window (Wine keeps closed ones around hidden), or null.
+HWND OpenMenu();
+bool MenuIsOpen();
+
+// Opens the popup menu with a right click on the overlay and picks the item
+// `upPresses` up from the bottom with the keyboard, as a person would. The
+// offset moves the click point, so each click arrives with a real move.
+bool ChooseFromMenu(ProgramRun& run, int upPresses, int offset);
+
+// Wine has no timeout.exe; the restart's batch file needs one in the prefix.
+void InstallTimeoutExe();
 
 // Ends every running copy of the program (left over from an earlier case,
 // or started again by a restart) and waits until they are gone.

@@ -54,16 +54,6 @@ POINT CentreOf(HWND window) {
   return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
-// The visible popup menu window; Wine keeps closed ones around hidden.
-HWND OpenMenu() {
-  for (HWND w = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); w; w = FindWindowExW(nullptr, w, L"#32768", nullptr)) {
-    if (IsWindowVisible(w)) return w;
-  }
-  return nullptr;
-}
-
-bool MenuIsOpen() { return OpenMenu() != nullptr; }
-
 // Keys for the open menu, posted to its window. Wine's menu loop reads every
 // keyboard message of its thread, while keys injected with SendInput reach
 // it only in some pointer positions under Wine; X key events (what a person
@@ -139,45 +129,14 @@ TEST_F(MenuE2E, ExitEndsTheProgram) {
   EXPECT_EQ(run.ExitCode(), 0u);
 }
 
-std::string VisibleWindows() {
-  std::string list;
-  for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
-    if (!IsWindowVisible(w)) continue;
-    wchar_t name[64];
-    GetClassNameW(w, name, 64);
-    RECT r;
-    GetWindowRect(w, &r);
-    char line[160];
-    snprintf(line, sizeof line, " [%ls %ld,%ld-%ld,%ld en=%d]", name, r.left, r.top, r.right, r.bottom, IsWindowEnabled(w));
-    list += line;
-  }
-  return list;
-}
-
+// From the bottom of the menu: Exit, then Reset to Defaults.
 void OpenResetQuestion(ProgramRun& run, int offset) {
-  // A new point each time: Wine finds the window under the pointer afresh
-  // only when the pointer moves.
-  const POINT centre = CentreOf(run.Overlay());
-  const int x = centre.x + offset;
-  const int y = centre.y + offset;
-  const std::string click = "mousemove " + std::to_string(x - 7) + " " + std::to_string(y - 7) + " mousemove " +
-                            std::to_string(x) + " " + std::to_string(y) + " click 3";
-  HostInput(click);
-  if (!WaitFor(MenuIsOpen, 1500)) HostInput(click);  // a lost click is repeated once
-  ASSERT_TRUE(WaitFor(MenuIsOpen, 3000)) << run.Describe() << VisibleWindows();
-  // Up selects "Exit", the next Up "Reset to Defaults" (separators are
-  // skipped). The pointer leaves the menu first: while it rests on an item,
-  // Wine's menu follows the pointer rather than the keys.
-  HostInput("mousemove 640 790 sleep 0.3 key --delay 60 Up Up Return");
+  ASSERT_TRUE(ChooseFromMenu(run, 2, offset)) << run.Describe();
   ASSERT_TRUE(WaitFor([] { return FindWindowW(L"TMessageForm", nullptr) != nullptr; }, 3000)) << "no question";
 }
 
 TEST_F(MenuE2E, ResetToDefaultsAsksAndRestartsWithoutSettings) {
-  // Wine has no timeout.exe; the restart's batch file needs one.
-  wchar_t system[MAX_PATH];
-  GetSystemDirectoryW(system, MAX_PATH);
-  CopyFileW((std::wstring(BuildFolderW()) + L"\\timeout.exe").c_str(), (std::wstring(system) + L"\\timeout.exe").c_str(),
-            TRUE);
+  InstallTimeoutExe();
 
   ProgramRun run("reset");
   WriteFileText(run.Path("settings.ini"),

@@ -16,6 +16,7 @@
 #include "i18n/language_loader_win.h"
 #include "ui/dpi_win.h"
 #include "ui/text_win.h"
+#include "ui/message_pump_win.h"
 #include "win_test_support.h"
 
 // The chooser runs on the test thread as it does in the program; questions and
@@ -70,20 +71,6 @@ class FakeMainWindow : public MainWindow {
   MemorySettings settings_;
 };
 
-std::string ClassOf(HWND hwnd) {
-  wchar_t name[64] = L"";
-  GetClassNameW(hwnd, name, 64);
-  return Narrow(name);
-}
-
-// Through a timed send, so that a thread that stopped pumping cannot hang the reader.
-std::string TextOf(HWND hwnd) {
-  wchar_t buffer[1024] = L"";
-  DWORD_PTR copied = 0;
-  SendMessageTimeoutW(hwnd, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 2000, &copied);
-  return Narrow(buffer);
-}
-
 // A top-level window of the class on the thread; a visible one unless told otherwise.
 HWND FindWindowOn(DWORD threadId, const std::string& className, bool visibleOnly = true) {
   struct Search {
@@ -111,22 +98,13 @@ HWND ChildWithText(HWND parent, const std::string& text) {
 }
 
 // Runs the thread's messages as the program's loop does, dialog keys included.
-void Pump() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (ModelessDialog::RouteDialogMessage(msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
-
 bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
   return WaitUntil(
       [&] {
-        Pump();
+        ProcessMessages();
         return condition();
       },
-      timeoutMs);
+      std::chrono::milliseconds(timeoutMs));
 }
 
 // What a modal window raised on the test thread showed before it was answered.
@@ -232,7 +210,7 @@ class LanguageChooserTest : public testing::Test {
     LoadInterfaceLanguage(setting, folder_);
     TTranslateForm::Show(main_);
     HWND dialog = FindWindowOn(GetCurrentThreadId(), "TTranslateForm");
-    Pump();
+    ProcessMessages();
     return dialog;
   }
 
@@ -511,7 +489,7 @@ TEST_F(LanguageChooserTest, LinkHintShowsTheTranslationPage) {
 TEST_F(LanguageChooserTest, EachOpenMakesAnotherDialog) {
   HWND first = Open("");
   TTranslateForm::Show(main_);
-  Pump();
+  ProcessMessages();
   int count = 0;
   EnumThreadWindows(
       GetCurrentThreadId(),

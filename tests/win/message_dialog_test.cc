@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ui/text_win.h"
+#include "win_test_support.h"
 
 // The dialog runs modally on the test thread, as in the program; a second
 // thread finds it, reads it and answers it.
@@ -21,32 +22,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
 using Texts = std::vector<std::string>;
-
-template <typename Condition>
-bool WaitFor(Condition condition, std::chrono::milliseconds limit = 10s) {
-  const auto end = Clock::now() + limit;
-  while (!condition()) {
-    if (Clock::now() > end) return false;
-    std::this_thread::sleep_for(2ms);
-  }
-  return true;
-}
-
-std::string ClassOf(HWND hwnd) {
-  wchar_t name[64] = L"";
-  GetClassNameW(hwnd, name, 64);
-  return Narrow(name);
-}
-
-// Through a timed send, so a dialog thread that stopped pumping cannot hang the reader.
-std::string TextOf(HWND hwnd) {
-  wchar_t buffer[256] = L"";
-  DWORD_PTR copied = 0;
-  SendMessageTimeoutW(hwnd, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 2000, &copied);
-  return Narrow(buffer);
-}
 
 bool IsButton(HWND hwnd) {
   return CompareStringOrdinal(Widen(ClassOf(hwnd)).c_str(), -1, L"Button", -1, TRUE) == CSTR_EQUAL;
@@ -120,14 +96,14 @@ DialogRun RunDialog(const std::function<int()>& show, const Answer& answer,
   }
   std::thread driver([&] {
     HWND dialog = nullptr;
-    if (!WaitFor([&] { return (dialog = FindDialog(threadId)) != nullptr; })) return;
+    if (!WaitUntil([&] { return (dialog = FindDialog(threadId)) != nullptr; }, 10s)) return;
     run.seen = true;
-    WaitFor([&] { return FocusOf(threadId) != nullptr; }, 2s);
+    WaitUntil([&] { return FocusOf(threadId) != nullptr; }, 2s);
     run.view = ReadDialog(dialog, threadId);
     if (whileOpen) whileOpen(dialog);
     const bool given = answer(dialog);
     const auto gone = [dialog] { return !IsWindow(dialog) || !IsWindowVisible(dialog); };
-    run.answered = given && WaitFor(gone, 5s);
+    run.answered = given && WaitUntil(gone, 5s);
     if (!gone()) PostMessageW(dialog, WM_CLOSE, 0, 0);
   });
   run.result = show();
@@ -146,7 +122,7 @@ DialogRun RunDialog(unsigned buttons, const Texts& captions, const Answer& answe
 // only when it is the foreground window and has put the focus on a button.
 Answer Keys(std::vector<WORD> keys) {
   return [keys](HWND dialog) {
-    if (!WaitFor([dialog] { return GetForegroundWindow() == dialog; }, 5s)) return false;
+    if (!WaitUntil([dialog] { return GetForegroundWindow() == dialog; }, 5s)) return false;
     std::vector<INPUT> inputs;
     for (WORD key : keys) {
       for (DWORD flags : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
@@ -364,7 +340,7 @@ TEST(MessageDlgTest, ModalToTheThreadWhileTimersRun) {
                   visibleEnabled = IsWindowEnabled(visible);
                   hiddenEnabled = IsWindowEnabled(hidden);
                   const int start = ticks;
-                  timerRan = WaitFor([start] { return ticks >= start + 3; }, 5s);
+                  timerRan = WaitUntil([start] { return ticks >= start + 3; }, 5s);
                 });
   KillTimer(nullptr, timer);
 

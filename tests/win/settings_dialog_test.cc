@@ -19,6 +19,7 @@
 #include "settings/settings_values.h"
 #include "ui/dpi_win.h"
 #include "ui/text_win.h"
+#include "ui/message_pump_win.h"
 #include "win_test_support.h"
 
 // The dialog runs on the test thread against a main window of the test's
@@ -94,30 +95,6 @@ class FakeMainWindow : public MainWindow {
 
 using Id = TSettingsF::ControlId;
 
-std::string ClassOf(HWND hwnd) {
-  wchar_t name[64] = L"";
-  GetClassNameW(hwnd, name, 64);
-  return Narrow(name);
-}
-
-std::string TextOf(HWND hwnd) {
-  const int length = GetWindowTextLengthW(hwnd);
-  std::wstring text(size_t(length) + 1, L'\0');
-  GetWindowTextW(hwnd, text.data(), length + 1);
-  text.resize(size_t(length));
-  return Narrow(text);
-}
-
-void Pump() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (!ModelessDialog::RouteDialogMessage(msg)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-  }
-}
-
 // The visible top-level windows of a class that a thread owns.
 std::vector<HWND> ThreadWindows(DWORD threadId, const std::string& className) {
   struct Search {
@@ -147,14 +124,14 @@ struct OpenDialog {
   explicit OpenDialog(MainWindow& main) {
     const std::vector<HWND> before = ThreadWindows(GetCurrentThreadId(), "TSettingsF");
     TSettingsF::Show(main);
-    Pump();
+    ProcessMessages();
     for (HWND window : ThreadWindows(GetCurrentThreadId(), "TSettingsF")) {
       if (std::find(before.begin(), before.end(), window) == before.end()) hwnd = window;
     }
   }
   ~OpenDialog() {
     if (IsWindow(hwnd) && IsWindowVisible(hwnd)) SendMessageW(hwnd, WM_CLOSE, 0, 0);
-    Pump();
+    ProcessMessages();
   }
   HWND operator[](int id) const { return GetDlgItem(hwnd, id); }
   std::string Text(int id) const { return TextOf((*this)[id]); }
@@ -162,7 +139,7 @@ struct OpenDialog {
   void Type(int id, const std::string& text) const { SetWindowTextW((*this)[id], Widen(text).c_str()); }
   void Click(int id) const {
     SendMessageW((*this)[id], BM_CLICK, 0, 0);
-    Pump();
+    ProcessMessages();
   }
   // A key as the message loop hands it over: the dialog routing sees it first.
   void Key(int id, WPARAM key) const {
@@ -172,7 +149,7 @@ struct OpenDialog {
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
     }
-    Pump();
+    ProcessMessages();
   }
   bool Open() const { return IsWindow(hwnd) && IsWindowVisible(hwnd); }
   int Count(int id) const { return int(SendMessageW((*this)[id], CB_GETCOUNT, 0, 0)); }
@@ -539,7 +516,7 @@ TEST(SettingsDialogWinTest, ClosingWithoutSaveWritesAndAppliesNothing) {
       {"Enter on the focused Cancel", [](const OpenDialog& d) { d.Key(Id::kBitBtn2, VK_RETURN); }},
       {"close box", [](const OpenDialog& d) {
          SendMessageW(d.hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
-         Pump();
+         ProcessMessages();
        }},
   };
   for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <chrono>
 #include <string>
 
 #include "about/version_info_win.h"
@@ -72,14 +73,29 @@ inline std::wstring HostPathOf(const std::string& windowsPath) {
   return path;
 }
 
-// Polls until the condition holds, at most timeoutMs.
+// Polls until the condition holds, at most `limit`.
 template <typename Condition>
-bool WaitUntil(Condition condition, int timeoutMs = 5000) {
-  for (int waited = 0; !condition(); waited += 10) {
-    if (waited >= timeoutMs) return false;
-    Sleep(10);
+bool WaitUntil(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    Sleep(2);
   }
   return true;
+}
+
+inline std::string ClassOf(HWND hwnd) {
+  wchar_t name[64] = L"";
+  GetClassNameW(hwnd, name, 64);
+  return Narrow(name);
+}
+
+// Through a timed send, so that a thread that stopped pumping cannot hang the reader.
+inline std::string TextOf(HWND hwnd) {
+  wchar_t buffer[2048] = L"";
+  DWORD_PTR copied = 0;
+  SendMessageTimeoutW(hwnd, WM_GETTEXT, 2048, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 2000, &copied);
+  return Narrow(buffer);
 }
 
 // Sets or clears the immutable attribute of a path on the Z: drive and waits
