@@ -1,6 +1,6 @@
 # Thin wrappers over scripts/ and cmake. Every target installs what is missing first.
 MAKEFLAGS += --no-print-directory
-.PHONY: all setup build build-native build-windows test run demo bench screens clean
+.PHONY: all setup build build-native build-windows test run demo bench screens service clean
 
 JOBS ?= $(shell nproc)
 NATIVE := build/native
@@ -35,6 +35,20 @@ bench: build
 
 screens: build-windows
 	@bash scripts/screens
+
+# The maker's web service on http://127.0.0.1:8080 and https://127.0.0.1:8443 (throw-away certificate), for trying
+# the program against it. Ctrl+C stops it.
+service:
+	@command -v python3 >/dev/null && command -v openssl >/dev/null || { apt-get update -qq && \
+	  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends python3 openssl >/dev/null; }
+	@mkdir -p build/service
+	@[ -s build/service/cert.pem ] && [ -s build/service/key.pem ] || \
+	  openssl req -x509 -newkey rsa:2048 -nodes -days 825 -subj /CN=localhost \
+	  -addext subjectAltName=DNS:localhost,IP:127.0.0.1 \
+	  -keyout build/service/key.pem -out build/service/cert.pem 2>/dev/null
+	@python3 service/pressglow_service.py --http-port 8080 --https-port 8443 \
+	  --cert build/service/cert.pem --key build/service/key.pem \
+	  --config service/example.ini --db build/service/pressglow.db
 
 clean:
 	rm -rf $(NATIVE) $(WINDOWS) build/wineprefix build/wineprefix-144 build/demo build/screens

@@ -52,6 +52,18 @@ target_link_libraries(e2e_tests PRIVATE pressglow_win gtest)
 add_dependencies(e2e_tests pressglow)
 add_test(NAME e2e_tests COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-test $<TARGET_FILE:e2e_tests>)
 
+# The online tests: the HTTP client and the whole program against the maker's
+# service, inside the private namespaces of scripts/online-session.
+file(GLOB ONLINE_SOURCES CONFIGURE_DEPENDS tests/online/*.cc)
+add_executable(online_tests ${ONLINE_SOURCES} tests/e2e/driver.cc)
+target_include_directories(online_tests PRIVATE tests/e2e tests/online)
+target_link_libraries(online_tests PRIVATE pressglow_win gtest gtest_main)
+add_executable(open_recorder WIN32 tools/open_recorder.cc)
+target_link_options(open_recorder PRIVATE -municode)
+add_dependencies(online_tests pressglow open_recorder)
+add_test(NAME online_tests COMMAND ${CMAKE_SOURCE_DIR}/scripts/online-session ${CMAKE_SOURCE_DIR}/scripts/wine-session
+         ${CMAKE_SOURCE_DIR}/scripts/wine-test $<TARGET_FILE:online_tests>)
+
 # Tools for the demo and the benchmarks.
 add_executable(presskeys tools/presskeys.cc)
 add_executable(floor_program WIN32 tools/floor_program.cc)
@@ -63,4 +75,4 @@ add_executable(timeout tools/timeout.cc)
 add_dependencies(e2e_tests timeout)
 
 # A hung Wine program must not hold the run for long.
-set_tests_properties(win_tests e2e_tests PROPERTIES TIMEOUT 300)
+set_tests_properties(win_tests e2e_tests online_tests PROPERTIES TIMEOUT 300)

@@ -9,6 +9,7 @@
 #     resources/pressglow.ico            program icon (16..128 px, 32-bit DIBs)
 #     resources/images/menu_*_<px>.png   tray menu images
 #     resources/images/flag_*_<px>.png   language chooser flags
+#     resources/images/glyph_*_<px>.png  small glyphs on buttons
 #     resources/images.rc                RCDATA lines embedding every PNG
 #
 # The generated files are committed next to this script, so a normal build
@@ -656,6 +657,30 @@ def draw_menu_image(fn, size):
 
 
 # ---------------------------------------------------------------------------
+# Button glyphs, drawn on the same 16 x 16 grid as the menu images.
+
+
+def glyph_close(pen):
+    """A red cross: two bars with round ends, a darker rim around both so the
+    cross stands out on a grey button face."""
+    a, b = 3.6, 12.4
+    bars = [((a, a), (b, b)), ((b, a), (a, b))]
+    rim = []
+    for p0, p1 in bars:
+        rim += line(p0, p1, 3.9, "round")
+    pen.fill(rim, hexcolor("#8E1A14"))
+    core = []
+    for p0, p1 in bars:
+        core += line(p0, p1, 3.9 - 2 * pen.units(rim_px(pen)), "round")
+    pen.fill(core, pen.gradient(a, b, hexcolor("#F4685C"), hexcolor("#CC2418")))
+
+
+GLYPHS = (
+    ("close", glyph_close),
+)
+
+
+# ---------------------------------------------------------------------------
 # Flags. Each flag is a 4:3-ish rectangle centred in the square image with
 # transparent margins above and below. Flag drawings use the flag's height as
 # the unit: x runs 0..F.A (width over height), y runs 0..1.
@@ -1246,7 +1271,8 @@ def main():
         "// data. Do not edit by hand; re-run the script instead.",
     ]
     jobs = ([("menu_" + name, fn, draw_menu_image) for name, fn in MENU_IMAGES]
-            + [("flag_" + name, fn, draw_flag) for name, fn in FLAGS])
+            + [("flag_" + name, fn, draw_flag) for name, fn in FLAGS]
+            + [("glyph_" + name, fn, draw_menu_image) for name, fn in GLYPHS])
     for stem, fn, drawer in jobs:
         for size in IMAGE_SIZES:
             fname = "%s_%d.png" % (stem, size)

@@ -13,6 +13,7 @@
 #include "settings/settings_dialog_win.h"
 #include "i18n/language.h"
 #include "i18n/language_loader_win.h"
+#include "online/notice_link.h"
 #include "overlay/placement.h"
 #include "settings/data_folder_win.h"
 #include "settings/settings_values.h"
@@ -30,6 +31,15 @@ constexpr int kLabelMargin = 3;
 constexpr int kCornerEllipse = 40;
 constexpr int kNoPlacement = -99999;
 
+// Position of "Update Notifications" in the popup menu.
+constexpr size_t kUpdateNotificationsItem = 0;
+
+std::string UserShortDateFormat() {
+  wchar_t buffer[81] = L"";
+  if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SSHORTDATE, buffer, 81) <= 1) return "";
+  return Narrow(buffer);
+}
+
 std::string UserDecimalSeparator() {
   wchar_t buffer[8] = L"";
   if (GetLocaleInfoW(GetThreadLocale(), LOCALE_SDECIMAL, buffer, 8) <= 1) return ".";
@@ -42,6 +52,7 @@ TAppForm::TAppForm() = default;
 
 TAppForm::~TAppForm() {
   // The timers talk to the window; stop them before it goes.
+  timerChecker_.reset();
   timerKey_.reset();
   presenter_.reset();
 }
@@ -66,6 +77,8 @@ bool TAppForm::Create() {
   timers_ = std::make_unique<WindowTimerHost>(Handle());
   timerKey_ = std::make_unique<Timer>(*timers_, 10, true, [this] { TimerKeyTimer(); });
   presenter_ = std::make_unique<OverlayPresenter>(state_, *this, *timers_);
+  // Ticks from the window's creation; its first tick starts the update check.
+  timerChecker_ = std::make_unique<Timer>(*timers_, 1000, true, [this] { TimerCheckerTimer(); });
 
   try {
     FormCreate();
@@ -97,6 +110,9 @@ void TAppForm::FormCreate() {
   ReadVersionStrings(program);
   timerKey_->SetInterval(10);
   state_.DecimalSeparator = UserDecimalSeparator();
+  const LCID threadLocale = GetThreadLocale();
+  state_.UserLocaleId = threadLocale != 0 ? threadLocale : 1033;
+  state_.ShortDateFormat = UserShortDateFormat();
 
   state_.DataFolder = ChooseDataFolder(programFolder, state_.AppCompany, state_.AppProduct);
   settingsIni_ = std::make_unique<IniSettingsStore>(state_.DataFolder + "settings.ini");
@@ -157,7 +173,8 @@ void TAppForm::FormCreate() {
 void TAppForm::CreateTrayAndMenu() {
   popupMenu1_ = std::make_unique<TPopupMenu>(Handle(), presenter_->TimerFadeout());
   popupMenu1_->SetItems({
-      {captions_.UpdateNotifications1, "", nullptr, /*checked=*/true, /*enabled=*/false},
+      {captions_.UpdateNotifications1, "", [this] { UpdateNotifications1Click(); }, /*checked=*/true,
+       /*enabled=*/false},
       {},
       {captions_.Help1, "help", [this] { Help1Click(); }},
       {captions_.Language1, "flag", [this] { Language1Click(); }},
@@ -270,6 +287,47 @@ void TAppForm::SetLanguageFile(const std::string& filename) {
 }
 
 void TAppForm::Restart() { RestartApplication(Handle(), state_.DataFolder); }
+
+// ---- Update check ----
+
+void TAppForm::TimerCheckerTimer() {
+  if (!checkStarted_) {
+    checkStarted_ = true;
+    // Everything the worker reads is copied here, before it exists.
+    updateCheck_ = std::make_shared<UpdateCheckJob>(
+        UpdateCheckRequest{state_.AppCaption, state_.AppVersion, PRESSGLOW_MAKER_HOST}, state_.AppCompany,
+        state_.AppProduct, state_.UserLocaleId, state_.ShortDateFormat, Handle());
+    TChecker::Start(updateCheck_);
+    return;
+  }
+  const UpdateCheckOutcome& outcome = updateCheck_->outcome;
+  if (outcome.CheckDone.load(std::memory_order_acquire)) {
+    timerChecker_->SetEnabled(false);
+    TPopupMenu::Item& item = popupMenu1_->ItemAt(kUpdateNotificationsItem);
+    item.enabled = true;
+    if (outcome.ShowUpdate == 0) item.checked = false;
+    if (outcome.NewVersionAvailable) {
+      newVer_ = std::make_unique<TNewVer>(
+          NoticeContent{state_.AppProduct, outcome.LatestVersion, outcome.DownloadUrl,
+                        HomePageAddress(PRESSGLOW_MAKER_HOST)},
+          Handle());
+      if (!newVer_->Create()) newVer_.reset();
+    }
+  } else if (outcome.WorkerEnded.load(std::memory_order_acquire)) {
+    // A run that ended early leaves the menu item disabled; nothing more
+    // will come, so the timer need not go on ticking.
+    timerChecker_->SetEnabled(false);
+  }
+}
+
+// The choice is stored for the next start; this run keeps what it read.
+void TAppForm::UpdateNotifications1Click() {
+  TPopupMenu::Item& item = popupMenu1_->ItemAt(kUpdateNotificationsItem);
+  item.checked = !item.checked;
+  UpdateStateStore* store = updateCheck_ ? updateCheck_->outcome.Store.get() : nullptr;
+  std::string message = "The update settings cannot be stored in the registry";
+  if (!store || !store->WriteText("ShowUpdate", item.checked ? "1" : "0", message)) ShowErrorReport(message);
+}
 
 void TAppForm::TimerKeyTimer() {
   if (!poll_) return;
@@ -491,6 +549,9 @@ LRESULT TAppForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_DPICHANGED:
       OnDpiChanged(LOWORD(wp));
+      return 0;
+    case Win32UpdateEnvironment::kAnnouncementMessage:
+      if (updateCheck_) updateCheck_->environment.ShowPendingAnnouncement();
       return 0;
     case WM_CLOSE:
       // Closing the main window (the task manager, the end of the session)

@@ -7,6 +7,8 @@
 #include "app/main_window_win.h"
 #include "app/popup_menu_win.h"
 #include "app/tray_icon_win.h"
+#include "online/new_version_notice_win.h"
+#include "online/update_checker_win.h"
 #include "overlay/key_scan.h"
 #include "overlay/key_state_win.h"
 #include "overlay/presentation.h"
@@ -64,6 +66,10 @@ class TAppForm : public Window, public OverlayView, public MainWindow {
   void RestoreFromSettings();
   void TimerKeyTimer();
 
+  // The update check.
+  void TimerCheckerTimer();
+  void UpdateNotifications1Click();
+
   // Tray icon and popup menu.
   void CreateTrayAndMenu();
   void TrayIcon1MouseDown();
@@ -111,6 +117,10 @@ class TAppForm : public Window, public OverlayView, public MainWindow {
   std::unique_ptr<KeyPoll> poll_;
   std::unique_ptr<TPopupMenu> popupMenu1_;
   std::unique_ptr<TrayIcon> trayIcon1_;
+  std::unique_ptr<Timer> timerChecker_;
+  bool checkStarted_ = false;
+  std::shared_ptr<UpdateCheckJob> updateCheck_;
+  std::unique_ptr<TNewVer> newVer_;
 
   UniqueFont fontHandle_;
   UniqueBrush backBrush_;

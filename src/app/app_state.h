@@ -19,6 +19,10 @@ struct AppState {
 
   // The user's decimal separator, which names the keypad decimal key.
   std::string DecimalSeparator = ".";
+  // The thread's locale and the user's short date format, as read at start
+  // for the update check.
+  uint32_t UserLocaleId = 1033;
+  std::string ShortDateFormat;
 
   int DisplayDuration = 1000;  // milliseconds the overlay stays up
   int MinimumButtons = 2;      // least number of distinct held texts shown

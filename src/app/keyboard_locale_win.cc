@@ -46,10 +46,13 @@ const LocaleTable& Locales() {
 
 }  // namespace
 
+std::string SupportedLocaleName(unsigned long lcid) {
+  const LocaleTable& table = Locales();
+  const auto it = table.find(static_cast<LCID>(lcid));
+  return it == table.end() ? "xx" : it->second;
+}
+
 std::string KeyboardLocaleName() {
   const HKL layout = GetKeyboardLayout(GetCurrentThreadId());
-  const LCID language = LOWORD(reinterpret_cast<UINT_PTR>(layout));
-  const LocaleTable& table = Locales();
-  const auto it = table.find(language);
-  return it == table.end() ? "xx" : it->second;
+  return SupportedLocaleName(LOWORD(reinterpret_cast<UINT_PTR>(layout)));
 }

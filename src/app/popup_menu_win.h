@@ -25,6 +25,9 @@ class TPopupMenu {
 
   // Items from top to bottom; images are drawn for the DPI at each Popup.
   void SetItems(std::vector<Item> items) { items_ = std::move(items); }
+  // The item at a position from the top (separators count); the next Popup
+  // shows what is changed here.
+  Item& ItemAt(size_t index) { return items_.at(index); }
 
   void Popup(int x, int y);
 

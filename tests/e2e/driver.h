@@ -90,6 +90,7 @@ class ProgramRun {
   // it is still running after the timeout.
   int StartSecondCopy(int timeoutMs);
   bool IsRunning() const;
+  DWORD ProcessId() const { return process_.dwProcessId; }
   DWORD ExitCode() const;
   void Stop();
 
