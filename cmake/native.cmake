@@ -30,3 +30,8 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     add_test(NAME ${name} COMMAND ${name} -runs=30000 -max_total_time=20 -max_len=4096 -timeout=5)
   endforeach()
 endif()
+
+# The maker's web service and the fixture server of the online tests.
+find_package(Python3 COMPONENTS Interpreter REQUIRED)
+add_test(NAME service_tests COMMAND ${Python3_EXECUTABLE} -m unittest discover -s ${CMAKE_SOURCE_DIR}/service/tests
+         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})

@@ -75,6 +75,9 @@ class FixtureServerTest(unittest.TestCase):
         chunked = (b"POST /echo HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
                    b"3\r\nabc\r\n2\r\nde\r\n0\r\n\r\n")
         self.assertTrue(helpers.raw_request(self.port, chunked).endswith(b"\r\n\r\nabcde"))
+        status, _, content = get(self.port, "/request", method="POST", body=b"a=b",
+                                 headers="Content-Type: text/plain\r\n")
+        self.assertEqual((status, content), (200, b"POST /request HTTP/1.0\ntext/plain\na=b"))
 
     def test_big(self):
         status, headers, body = get(self.port, "/big/300000")

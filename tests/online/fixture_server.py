@@ -13,6 +13,8 @@ Paths (any method):
   /charset/<name>  "Grüße €" encoded in <name>, Content-Type text/plain; charset=<name>;
                    "none": UTF-8 bytes with a Content-Type that names no charset
   /echo            the raw request body; X-Request-Line holds the request line, X-Content-Type its Content-Type
+  /request         the request line, the Content-Type and the raw body, one per line, as the body (for a
+                   client that sees only the body)
   /big/<bytes>     that many bytes of 'a'
 """
 
@@ -76,8 +78,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.answer(200, b"slow")
         elif kind == "charset" and arg:
             self.charset(arg)
-        elif kind == "echo" and arg is None:
-            self.echo()
+        elif kind in ("echo", "request") and arg is None:
+            self.echo(in_body=kind == "request")
         elif kind == "big" and number is not None and number <= MAX_BIG:
             self.big(number)
         else:
@@ -97,7 +99,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         else:
             self.answer(200, body, f"text/plain; charset={name}")
 
-    def echo(self):
+    def echo(self, in_body=False):
         if "chunked" in self.headers.get("Transfer-Encoding", "").lower():
             body = self.read_chunked()
         else:
@@ -108,6 +110,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             body = self.rfile.read(int(length))
         # Header values cannot hold a line break; a folded request header would bring one.
         flat = lambda text: re.sub(r"[\r\n]+", " ", text)  # noqa: E731
+        if in_body:
+            head = flat(self.requestline) + "\n" + flat(self.headers.get("Content-Type", "")) + "\n"
+            self.answer(200, head.encode("latin-1") + body, "application/octet-stream")
+            return
         self.answer(200, body, "application/octet-stream",
                     [("X-Request-Line", flat(self.requestline)),
                      ("X-Content-Type", flat(self.headers.get("Content-Type", "")))])

@@ -50,8 +50,8 @@ TEST_F(HttpPost, SchemeInCapitalsSelectsTheSecureVariant) {
 
 TEST_F(HttpPost, RequestCarriesTheFormAndTheVariantsHeaders) {
   const std::vector<std::string> fields = {"cmd=check", "text=a&b=c+d @\r\n\xC3\xA9\xE2\x82\xAC", "guid="};
-  const std::string secure = HttpPostForm(Https("/echo"), fields, 3000);
-  const std::string plain = HttpPostForm(Http("/echo"), fields, 3000);
+  const std::string secure = HttpPostForm(Https("/request"), fields, 3000);
+  const std::string plain = HttpPostForm(Http("/request"), fields, 3000);
   const std::string body = "cmd=check&text=a%26b%3Dc%2Bd+%40%0D%0A%C3%A9%E2%82%AC&guid=";
   EXPECT_NE(secure.find(body), std::string::npos) << secure;
   EXPECT_NE(plain.find(body), std::string::npos) << plain;
@@ -66,7 +66,7 @@ TEST_F(HttpPost, AnswerTextFollowsTheDeclaredCharset) {
   EXPECT_EQ(HttpPostForm(Http("/charset/windows-1252"), {}, 3000), text + " \xE2\x82\xAC");
   EXPECT_EQ(HttpPostForm(Https("/charset/none"), {}, 3000).substr(0, text.size()), text);
   // Undeclared over http: each byte is a character of its own.
-  EXPECT_EQ(HttpPostForm(Http("/charset/none"), {}, 3000).substr(0, 9), "Gr\xC3\x83\xC2\xBC\xC3\x83\xC2\x9F");
+  EXPECT_EQ(HttpPostForm(Http("/charset/none"), {}, 3000).substr(0, 10), "Gr\xC3\x83\xC2\xBC\xC3\x83\xC2\x9F");
 }
 
 TEST_F(HttpPost, FailuresAreErrors) {

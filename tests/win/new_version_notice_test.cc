@@ -249,8 +249,9 @@ TEST_F(NoticeTest, ClosesByButtonKeysAndWindowMessages) {
     NoticeCloseCountdown = 2;
     c.close(notice);
     EXPECT_TRUE(PumpUntil([&] { return Hidden(); }));
-    printf("fg=%p user=%p notice=%p focus=%p active=%p\n", (void*)GetForegroundWindow(), (void*)user_, (void*)notice.Handle(), (void*)GetFocus(), (void*)GetActiveWindow());
     EXPECT_TRUE(opened_.empty());
+    EXPECT_EQ(GetForegroundWindow(), user_);
+    EXPECT_EQ(GetFocus(), user_);
     EXPECT_TRUE(PumpUntil([] { return NoticeCloseCountdown <= 0; }, 10s));
     PumpUntil([] { return false; }, 200ms);
     EXPECT_TRUE(Hidden());
