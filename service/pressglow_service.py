@@ -35,7 +35,7 @@ import sys
 import threading
 import time
 import traceback
-from wsgiref.simple_server import WSGIRequestHandler, WSGIServer
+from wsgiref.simple_server import ServerHandler, WSGIRequestHandler, WSGIServer
 
 MAX_BODY = 64 * 1024  # largest request body accepted, in bytes
 SOCKET_TIMEOUT = 30  # seconds a stand-alone connection may stay silent before it is dropped
@@ -383,8 +383,30 @@ def application(environ, start_response):
 # Stand-alone server
 
 
+class _ServerHandler(ServerHandler):
+    def log_exception(self, exc_info):
+        # A client that gave up before the answer (its time-out ran out) is routine: one line, no traceback.
+        if issubclass(exc_info[0], (BrokenPipeError, ConnectionResetError, ssl.SSLEOFError)):
+            print(f"pressglow-service: the client left before the answer: {exc_info[1]}", file=sys.stderr, flush=True)
+        else:
+            super().log_exception(exc_info)
+
+
 class _RequestHandler(WSGIRequestHandler):
     timeout = SOCKET_TIMEOUT  # a silent client cannot hold a thread for ever
+
+    def handle(self):
+        # As WSGIRequestHandler.handle, with the quieter handler above.
+        self.raw_requestline = self.rfile.readline(65537)
+        if len(self.raw_requestline) > 65536:
+            self.requestline = self.request_version = self.command = ""
+            self.send_error(414)
+            return
+        if not self.parse_request():
+            return
+        handler = _ServerHandler(self.rfile, self.wfile, self.get_stderr(), self.get_environ(), multithread=False)
+        handler.request_handler = self
+        handler.run(self.server.get_app())
 
     def setup(self):
         super().setup()

@@ -16,6 +16,8 @@ Paths (any method):
   /request         the request line, the Content-Type and the raw body, one per line, as the body (for a
                    client that sees only the body)
   /big/<bytes>     that many bytes of 'a'
+  /php/...         with --answer FILE: that file's bytes, with --answer-status (200 by default), so the program
+                   itself can be given a broken answer in place of the service's
 """
 
 import argparse
@@ -68,6 +70,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.write(body)
 
     def route(self):
+        if self.server.canned is not None and self.path.startswith("/php/"):
+            status, path = self.server.canned
+            with open(path, "rb") as f:
+                self.answer(status, f.read())
+            return
         match = re.fullmatch(r"/([a-z]+)(?:/([^/?]*))?(?:\?.*)?", self.path)
         kind, arg = (match.group(1), match.group(2)) if match else ("", None)
         number = int(arg) if arg and arg.isascii() and arg.isdigit() and len(arg) < 12 else None
@@ -148,7 +155,8 @@ class Server(http.server.ThreadingHTTPServer):
     daemon_threads = True
     block_on_close = False
 
-    def __init__(self, host, port, ssl_context=None):
+    def __init__(self, host, port, ssl_context=None, canned=None):
+        self.canned = canned
         self.address_family = socket.AF_INET6 if ":" in host else socket.AF_INET
         super().__init__((host, port), Handler)
         if ssl_context:
@@ -172,12 +180,15 @@ def main(argv=None):
     p.add_argument("--cert")
     p.add_argument("--key")
     p.add_argument("--pidfile")
+    p.add_argument("--answer", help="file whose bytes answer every request to /php/...")
+    p.add_argument("--answer-status", type=int, default=200)
     args = p.parse_args(argv)
     if args.http_port is None and args.https_port is None:
         p.error("give --http-port, --https-port or both")
     if args.https_port is not None and not (args.cert and args.key):
         p.error("--https-port needs --cert and --key")
 
+    canned = (args.answer_status, args.answer) if args.answer else None
     stop = threading.Event()
     for signum in (signal.SIGTERM, signal.SIGINT):
         signal.signal(signum, lambda *_: stop.set())
@@ -185,11 +196,11 @@ def main(argv=None):
     servers = []
     try:
         if args.http_port is not None:
-            servers.append(("http", Server(args.host, args.http_port)))
+            servers.append(("http", Server(args.host, args.http_port, canned=canned)))
         if args.https_port is not None:
             context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
             context.load_cert_chain(args.cert, args.key)
-            servers.append(("https", Server(args.host, args.https_port, context)))
+            servers.append(("https", Server(args.host, args.https_port, context, canned=canned)))
     except (OSError, ssl.SSLError) as e:
         print(f"fixture: cannot listen: {e}", file=sys.stderr)
         return 1

@@ -104,3 +104,12 @@ FixtureServer::FixtureServer() {
   untrusted_.Start("tests/online/fixture_server.py",
                    "--https-port 9443 --cert " + dir + "/untrusted.crt --key " + dir + "/untrusted.key");
 }
+
+CannedAnswer::CannedAnswer(const std::string& body, int status) {
+  const std::string file = OnlineDir() + "/" + NewName("answer") + ".bin";
+  WriteFileText(WindowsPathOf(file), body);
+  const std::string dir = OnlineDir();
+  server_.Start("tests/online/fixture_server.py", "--http-port 80 --https-port 443 --cert " + dir +
+                                                      "/server.crt --key " + dir + "/server.key --answer " + file +
+                                                      " --answer-status " + std::to_string(status));
+}

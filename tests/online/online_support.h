@@ -59,6 +59,17 @@ class MakerService {
   HostServer server_;
 };
 
+// The fixture server on ports 80 and 443 in the service's place, answering
+// every request to /php/... with the given bytes and status.
+class CannedAnswer {
+ public:
+  CannedAnswer(const std::string& body, int status);
+  bool Ready() const { return server_.Running(); }
+
+ private:
+  HostServer server_;
+};
+
 // The fixture server of the client tests: fault paths (/status/N, /slow/MS,
 // /charset/NAME, /echo, /big/N) on http 8080, https 8443 (trusted) and https
 // 9443 (a certificate nobody trusts).

@@ -286,4 +286,95 @@ TEST_F(UpdateE2E, HowManyOfAnotherTypeStopsTheCheck) {
   EXPECT_TRUE(run.IsRunning());
 }
 
+// The overlay answers keys at once, whatever the check is doing.
+void ExpectOverlayAnswers(ProgramRun& run) {
+  KeysDown({VK_CONTROL, VK_SHIFT});
+  EXPECT_TRUE(WaitFor([&] { return run.LabelText() == "[SHIFT] + [CTRL]"; }, 3000)) << run.Describe();
+  KeysUp({VK_SHIFT, VK_CONTROL});
+  WaitFor([&] { return run.LabelText() != "[SHIFT] + [CTRL]"; }, 100);
+}
+
+std::string Answer(const std::string& important) {
+  return "<version>3.2</version>\r\n<url>https://" + MakerHost() + "/download/</url>\r\n\r\n<result>1</result>\r\n\r\n"
+         "<important>" + important + "</important>\r\n";
+}
+
+TEST_F(UpdateE2E, BrokenAnswersLeaveTheProgramWorkingWithoutANotice) {
+  std::string binary;
+  for (int i = 0; i < 65536; ++i) binary += static_cast<char>((i * 7919) & 0xFF);
+  struct Case {
+    const char* name;
+    std::string body;
+    int status;
+  } cases[] = {
+      {"status 500", "internal error", 500},
+      {"ten megabytes", std::string(10 << 20, 'x'), 200},
+      {"binary data", binary, 200},
+      {"no result line", "<version>3.2</version>\n<url></url>\n", 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\ZORVATE\\Pressglow");
+    CannedAnswer server(c.body, c.status);
+    ASSERT_TRUE(server.Ready());
+    ProgramRun run("update-broken-answer");
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(WaitFor([] { return StateValue("HowMany") == "1"; }, 5000));
+    Sleep(2500);  // the answer has come and been judged
+    ExpectOverlayAnswers(run);
+    EXPECT_TRUE(run.IsRunning());
+    EXPECT_EQ(NoticeOf(run), nullptr);
+    EXPECT_EQ(StateValue("LastUpdateCheckCount"), "<missing>");
+  }
+}
+
+TEST_F(UpdateE2E, LongAnnouncementIsShownAndTheNoticeFollows) {
+  std::string important;
+  while (important.size() < 100 * 1024) important += "A long announcement. ";
+  CannedAnswer server(Answer(important), 200);
+  ASSERT_TRUE(server.Ready());
+  ProgramRun run("update-long-announcement");
+  ASSERT_TRUE(run.Start());
+  HWND box = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (box = FindWindowW(L"#32770", L"IMPORTANT")) != nullptr; }, 15000));
+  ExpectOverlayAnswers(run);
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(WaitFor([&] { return NoticeVisible(run); }, 5000));
+  EXPECT_EQ(StateValue("LastUpdateCheckCount"), "1");
+}
+
+TEST_F(UpdateE2E, ServiceDownOrTooSlow) {
+  {
+    // Nobody listens: both posts fail at once.
+    ProgramRun run("update-service-down");
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(WaitFor([] { return StateValue("HowMany") == "1"; }, 5000));
+    Sleep(2000);
+    ExpectOverlayAnswers(run);
+    EXPECT_EQ(NoticeOf(run), nullptr);
+    EXPECT_EQ(StateValue("LastUpdateCheckCount"), "<missing>");
+  }
+  {
+    // Answers come after the time-out of each post (10 s): the overlay goes
+    // on meanwhile, and nothing is accepted.
+    ServiceOptions options;
+    options.delaySeconds = 12;
+    MakerService service(options);
+    ASSERT_TRUE(service.Ready());
+    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\ZORVATE\\Pressglow");
+    ProgramRun run("update-service-slow");
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(WaitFor([] { return StateValue("HowMany") == "1"; }, 5000));
+    for (int i = 0; i < 4; ++i) {
+      Sleep(4000);
+      ExpectOverlayAnswers(run);
+    }
+    ASSERT_TRUE(WaitFor([&] { return service.RequestLog().size() >= 2; }, 15000));
+    Sleep(2000);
+    EXPECT_EQ(NoticeOf(run), nullptr);
+    EXPECT_EQ(StateValue("LastUpdateCheckCount"), "<missing>");
+    EXPECT_TRUE(run.IsRunning());
+  }
+}
+
 }  // namespace

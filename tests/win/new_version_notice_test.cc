@@ -70,7 +70,7 @@ LPARAM ClientPoint(HWND hwnd, POINT screen) {
   return MAKELPARAM(screen.x, screen.y);
 }
 
-// Every colour Label2's pixels show now.
+// Whether some pixel of the window shows the colour now.
 bool ShowsColor(HWND hwnd, COLORREF color) {
   RECT client{};
   GetClientRect(hwnd, &client);
@@ -117,7 +117,8 @@ class NoticeTest : public testing::Test {
 
   TNewVer& Open(const std::string& downloadUrl = kDownload, const std::string& homePage = kHome) {
     NoticeContent content{"Pressglow", "3.2.0.0", downloadUrl, homePage};
-    notice_ = std::make_unique<TNewVer>(content, main_, [this](const std::string& address) { opened_.push_back(address); });
+    notice_ =
+        std::make_unique<TNewVer>(content, main_, [this](const std::string& address) { opened_.push_back(address); });
     EXPECT_TRUE(notice_->Create());
     return *notice_;
   }
@@ -177,7 +178,8 @@ TEST_F(NoticeTest, OpensTopRightWithoutTakingTheFocus) {
 TEST_F(NoticeTest, TextsFollowTheLanguage) {
   const LanguageState saved = CurrentLanguage();
   CurrentLanguage().LanguageFilePath = "German.lang.txt";
-  CurrentLanguage().LanguageLines = {"{UPDATE AVAILABLE}UPDATE VERFÜGBAR", "{Click to download}Zum Herunterladen klicken:"};
+  CurrentLanguage().LanguageLines = {"{UPDATE AVAILABLE}UPDATE VERFÜGBAR",
+                                     "{Click to download}Zum Herunterladen klicken:"};
   TNewVer& notice = Open();
   CurrentLanguage() = saved;
   EXPECT_EQ(TextOf(notice.Label1()), "UPDATE VERFÜGBAR");
@@ -221,7 +223,7 @@ TEST_F(NoticeTest, LinkPressReleasedOutsideOpensNothing) {
   HWND link = notice.Label2();
   PostMessageW(link, WM_LBUTTONDOWN, MK_LBUTTON, ClientPoint(link, CentreOf(link)));
   PostMessageW(link, WM_LBUTTONUP, 0, MAKELPARAM(-20, -20));
-  PumpUntil([] { return false; }, 300ms);
+  ProcessMessages();
   EXPECT_TRUE(opened_.empty());
   EXPECT_FALSE(Hidden());
 }
@@ -246,12 +248,12 @@ TEST_F(NoticeTest, ClosesByButtonKeysAndWindowMessages) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TNewVer& notice = OpenAndShow();
-    NoticeCloseCountdown = 2;
     c.close(notice);
     EXPECT_TRUE(PumpUntil([&] { return Hidden(); }));
     EXPECT_TRUE(opened_.empty());
     EXPECT_EQ(GetForegroundWindow(), user_);
     EXPECT_EQ(GetFocus(), user_);
+    NoticeCloseCountdown = 1;
     EXPECT_TRUE(PumpUntil([] { return NoticeCloseCountdown <= 0; }, 10s));
     PumpUntil([] { return false; }, 200ms);
     EXPECT_TRUE(Hidden());
