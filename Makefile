@@ -38,9 +38,7 @@ screens: build-windows
 
 # The maker's web service on http://127.0.0.1:8080 and https://127.0.0.1:8443 (throw-away certificate), for trying
 # the program against it. Ctrl+C stops it.
-service:
-	@command -v python3 >/dev/null && command -v openssl >/dev/null || { apt-get update -qq && \
-	  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends python3 openssl >/dev/null; }
+service: setup
 	@mkdir -p build/service
 	@[ -s build/service/cert.pem ] && [ -s build/service/key.pem ] || \
 	  openssl req -x509 -newkey rsa:2048 -nodes -days 825 -subj /CN=localhost \
@@ -51,4 +49,5 @@ service:
 	  --config service/example.ini --db build/service/pressglow.db
 
 clean:
-	rm -rf $(NATIVE) $(WINDOWS) build/wineprefix build/wineprefix-144 build/demo build/screens
+	rm -rf $(NATIVE) $(WINDOWS) build/wineprefix build/wineprefix-144 build/wineprefix-online build/online \
+	  build/demo build/screens build/service

@@ -13,14 +13,22 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_LINK_CLASS};
   InitCommonControlsEx(&controls);
 
-  TAppForm appForm;
-  if (!appForm.Create()) return 1;
+  UINT exitCode = 0;
+  {
+    TAppForm appForm;
+    if (!appForm.Create()) return 1;
 
-  MSG msg;
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    if (ModelessDialog::RouteDialogMessage(msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+      if (ModelessDialog::RouteDialogMessage(msg)) continue;
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    exitCode = static_cast<UINT>(msg.wParam);
   }
-  return static_cast<int>(msg.wParam);
+  // The update check's worker may still wait on the network. Ending the
+  // process here stops it before anything else happens; returning would
+  // destroy the process-wide objects (the loaded language) while it may
+  // still read them. Every setting is already on disk.
+  ExitProcess(exitCode);
 }
