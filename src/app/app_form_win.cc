@@ -497,7 +497,7 @@ void TAppForm::SetRoundRegion() {
 LRESULT TAppForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_TIMER:
-      WindowTimerHost::Dispatch(wp);
+      if (timers_) timers_->Dispatch(wp);
       return 0;
     case WM_ERASEBKGND: {
       RECT client;

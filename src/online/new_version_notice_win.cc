@@ -498,13 +498,7 @@ LRESULT TNewVer::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   if (DragMouse(Handle(), msg, lp)) return msg == WM_XBUTTONDOWN || msg == WM_XBUTTONUP;
   switch (msg) {
     case WM_TIMER:
-      // Only the notice's own timers: the identifier is an address.
-      for (Timer* timer : {timerStart_.get(), timerClose_.get(), timerLink_.get()}) {
-        if (timer && wp == reinterpret_cast<WPARAM>(timer)) {
-          WindowTimerHost::Dispatch(wp);
-          break;
-        }
-      }
+      if (timers_) timers_->Dispatch(wp);
       return 0;
     case WM_MOUSEACTIVATE:
       return MA_NOACTIVATE;

@@ -2,7 +2,16 @@
 
 void WindowTimerHost::StartTimer(Timer& timer, int periodMs) {
   // SetTimer with an existing identifier replaces the timer and counts anew.
-  SetTimer(hwnd_, reinterpret_cast<UINT_PTR>(&timer), static_cast<UINT>(periodMs), nullptr);
+  const UINT_PTR id = reinterpret_cast<UINT_PTR>(&timer);
+  if (SetTimer(hwnd_, id, static_cast<UINT>(periodMs), nullptr)) running_.insert(id);
 }
 
-void WindowTimerHost::StopTimer(Timer& timer) { KillTimer(hwnd_, reinterpret_cast<UINT_PTR>(&timer)); }
+void WindowTimerHost::StopTimer(Timer& timer) {
+  const UINT_PTR id = reinterpret_cast<UINT_PTR>(&timer);
+  KillTimer(hwnd_, id);
+  running_.erase(id);
+}
+
+void WindowTimerHost::Dispatch(WPARAM id) {
+  if (running_.count(id)) reinterpret_cast<Timer*>(id)->Fire();
+}

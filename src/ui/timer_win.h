@@ -1,6 +1,8 @@
 #pragma once
 #include <windows.h>
 
+#include <set>
+
 #include "ui/timer.h"
 
 // Window timers (SetTimer) on the user-interface thread; the timer's address
@@ -10,9 +12,11 @@ class WindowTimerHost : public TimerHost {
   explicit WindowTimerHost(HWND hwnd) : hwnd_(hwnd) {}
   void StartTimer(Timer& timer, int periodMs) override;
   void StopTimer(Timer& timer) override;
-  // Handles a WM_TIMER of the host window.
-  static void Dispatch(WPARAM id) { reinterpret_cast<Timer*>(id)->Fire(); }
+  // Handles a WM_TIMER of the host window. Any process can post WM_TIMER,
+  // so the identifier is used only when it names a running timer of ours.
+  void Dispatch(WPARAM id);
 
  private:
   HWND hwnd_;
+  std::set<UINT_PTR> running_;
 };

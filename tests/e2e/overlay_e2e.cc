@@ -88,6 +88,18 @@ TEST_F(OverlayE2E, SecondCopyExitsAtOnceAndTheFirstRunsOn) {
   KeysUp({VK_F5, VK_LCONTROL});
 }
 
+// Any process may post WM_TIMER to a window; an identifier that names no
+// timer of the program's own is ignored rather than followed.
+TEST_F(OverlayE2E, ForeignTimerMessagesAreIgnored) {
+  ProgramRun run("foreign-timer");
+  ASSERT_TRUE(run.Start());
+  for (WPARAM id : {WPARAM{1}, WPARAM{0x1234}, ~WPARAM{0}}) PostMessageW(run.Overlay(), WM_TIMER, id, 0);
+  KeysDown({VK_LCONTROL, VK_F6});
+  EXPECT_TRUE(WaitFor([&] { return run.LabelText() == "[CTRL] + [F6]"; }, 3000)) << run.Describe();
+  KeysUp({VK_F6, VK_LCONTROL});
+  EXPECT_TRUE(run.IsRunning());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
