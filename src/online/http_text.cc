@@ -8,24 +8,6 @@ namespace {
 
 constexpr uint32_t kReplacement = 0xFFFD;
 
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += char(cp);
-  } else if (cp < 0x800) {
-    out += char(0xC0 | (cp >> 6));
-    out += char(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += char(0xE0 | (cp >> 12));
-    out += char(0x80 | ((cp >> 6) & 0x3F));
-    out += char(0x80 | (cp & 0x3F));
-  } else {
-    out += char(0xF0 | (cp >> 18));
-    out += char(0x80 | ((cp >> 12) & 0x3F));
-    out += char(0x80 | ((cp >> 6) & 0x3F));
-    out += char(0x80 | (cp & 0x3F));
-  }
-}
-
 std::string ToLowerAscii(std::string_view text) {
   std::string out(text);
   for (char& c : out) {
@@ -42,45 +24,16 @@ std::string DecodeUtf8(std::string_view bytes) {
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
   std::string out;
   out.reserve(bytes.size());
-  size_t i = 0;
-  const size_t n = bytes.size();
-  while (i < n) {
-    const auto c = static_cast<unsigned char>(bytes[i]);
-    if (c < 0x80) {
-      out += char(c);
-      ++i;
-      continue;
-    }
-    size_t length;
-    unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
-    if (c >= 0xC2 && c <= 0xDF) {
-      length = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      length = 3;
-      if (c == 0xE0) low = 0xA0;
-      if (c == 0xED) high = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      length = 4;
-      if (c == 0xF0) low = 0x90;
-      if (c == 0xF4) high = 0x8F;
-    } else {
-      AppendUtf8(out, kReplacement);
-      ++i;
-      continue;
-    }
-    size_t k = 1;
-    while (k < length && i + k < n) {
-      const auto next = static_cast<unsigned char>(bytes[i + k]);
-      const bool fits = k == 1 ? (next >= low && next <= high) : (next & 0xC0) == 0x80;
-      if (!fits) break;
-      ++k;
-    }
-    if (k == length) {
+  for (size_t i = 0; i < bytes.size();) {
+    size_t broken = 1;
+    const size_t length = Utf8SequenceAt(bytes, i, &broken);
+    if (length > 0) {
       out.append(bytes.substr(i, length));
+      i += length;
     } else {
       AppendUtf8(out, kReplacement);
+      i += broken;
     }
-    i += k;
   }
   return out;
 }

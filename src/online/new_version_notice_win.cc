@@ -37,20 +37,6 @@ constexpr UINT kAnimationMs = 100;
 
 using UniquePen = std::unique_ptr<std::remove_pointer_t<HPEN>, GdiObjectDeleter>;
 
-int FontHeight(HWND window, HFONT font) {
-  HDC dc = GetDC(window);
-  HGDIOBJ old = SelectObject(dc, font);
-  TEXTMETRICW metrics{};
-  GetTextMetricsW(dc, &metrics);
-  SelectObject(dc, old);
-  ReleaseDC(window, dc);
-  return metrics.tmHeight;
-}
-
-void Place(HWND window, int x, int y, int width, int height) {
-  SetWindowPos(window, nullptr, x, y, std::max(width, 0), std::max(height, 0), SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 bool IsWithin(HWND root, HWND window) { return window && (window == root || IsChild(root, window)); }
 
 }  // namespace
@@ -317,7 +303,7 @@ void TNewVer::LoadLook() {
 void TNewVer::Layout() {
   RECT client;
   GetClientRect(Handle(), &client);
-  Place(panel1_->Handle(), 0, 0, client.right, client.bottom);
+  PlaceChild(panel1_->Handle(), 0, 0, client.right, client.bottom);
   // Inside the bevel.
   const int bevel = kBevel;
   const int innerRight = client.right - bevel;
@@ -326,18 +312,18 @@ void TNewVer::Layout() {
 
   const int imageMargin = Scale(kImageMargin);
   const int imageSize = Scale(kImageSize);
-  Place(image1_->Handle(), bevel + imageMargin, bevel + std::max(0, (innerHeight - imageSize) / 2), imageSize,
+  PlaceChild(image1_->Handle(), bevel + imageMargin, bevel + std::max(0, (innerHeight - imageSize) / 2), imageSize,
         std::min(imageSize, innerHeight));
 
   const int panel3Width = Scale(kPanel3Width);
   const int panel3Left = innerRight - panel3Width;
-  Place(panel3_->Handle(), panel3Left, bevel, panel3Width, innerHeight);
+  PlaceChild(panel3_->Handle(), panel3Left, bevel, panel3Width, innerHeight);
   const int buttonSize = Scale(kButtonSize);
-  Place(button1_, 0, 0, std::min(buttonSize, panel3Width), buttonSize);
+  PlaceChild(button1_, 0, 0, std::min(buttonSize, panel3Width), buttonSize);
 
   const int panel2Left = bevel + imageMargin + imageSize + imageMargin;
   const int panel2Width = panel3Left - panel2Left;
-  Place(panel2_->Handle(), panel2Left, bevel, panel2Width, innerHeight);
+  PlaceChild(panel2_->Handle(), panel2Left, bevel, panel2Width, innerHeight);
   const int titleTop = Scale(kTitleTop);
   const int titleHeight = FontHeight(label1_->Handle(), titleFont_.get());
   const int margin = Scale(kTextMargin);

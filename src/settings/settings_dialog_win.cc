@@ -71,21 +71,6 @@ SIZE TextSize(HWND control, int wrapWidth = 0) {
   return SIZE{r.right - r.left, r.bottom - r.top};
 }
 
-int FontHeight(HWND window, HFONT font) {
-  HDC dc = GetDC(window);
-  HGDIOBJ old = SelectObject(dc, font);
-  TEXTMETRICW metrics{};
-  GetTextMetricsW(dc, &metrics);
-  SelectObject(dc, old);
-  ReleaseDC(window, dc);
-  return metrics.tmHeight;
-}
-
-void Place(HWND control, int x, int y, int width, int height) {
-  SetWindowPos(control, nullptr, x, y, std::max(width, 0), std::max(height, 0),
-               SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 int HeightOf(HWND control) {
   RECT r{};
   GetWindowRect(control, &r);
@@ -292,8 +277,8 @@ void TSettingsF::Layout() {
   auto spinRow = [&](int labelId, int editId, int upDownId) {
     const int labelHeight = TextSize(Item(labelId), wrapWidth).cy;
     const int rowHeight = std::max(labelHeight, editHeight);
-    Place(Item(labelId), margin, y + (rowHeight - labelHeight) / 2, wrapWidth, labelHeight);
-    Place(Item(editId), spinColumn, y + (rowHeight - editHeight) / 2, spinWidth, editHeight);
+    PlaceChild(Item(labelId), margin, y + (rowHeight - labelHeight) / 2, wrapWidth, labelHeight);
+    PlaceChild(Item(editId), spinColumn, y + (rowHeight - editHeight) / 2, spinWidth, editHeight);
     // Re-attaching the buddy lets the arrows take their place at its right edge.
     SendMessageW(Item(upDownId), UDM_SETBUDDY, reinterpret_cast<WPARAM>(Item(editId)), 0);
     const int top = y;
@@ -311,7 +296,7 @@ void TSettingsF::Layout() {
   int gy = groupTop + textHeight + Scale(6);
   const SIZE fontText = TextSize(Item(kButton3));
   const int buttonHeight = std::max(Scale(25), textHeight + Scale(10));
-  Place(Item(kButton3), inner, gy, std::max<int>(Scale(110), fontText.cx + Scale(24)), buttonHeight);
+  PlaceChild(Item(kButton3), inner, gy, std::max<int>(Scale(110), fontText.cx + Scale(24)), buttonHeight);
   gy += buttonHeight + rowGap;
 
   const int smallButton = Scale(24);
@@ -329,24 +314,24 @@ void TSettingsF::Layout() {
   };
   for (const ColorRow& row : {ColorRow{kLabel3, kColorBox1, kButton1}, ColorRow{kLabel4, kColorBox2, kButton2}}) {
     // The list's height includes its drop-down part; its field is what shows.
-    Place(Item(row.box), colorColumn, gy, colorWidth, itemHeight * 12);
+    PlaceChild(Item(row.box), colorColumn, gy, colorWidth, itemHeight * 12);
     const int field = HeightOf(Item(row.box));
     const int labelWrap = colorColumn - gap - inner;
     const int labelHeight = TextSize(Item(row.label), labelWrap).cy;
     const int rowHeight = std::max(field, labelHeight);
     SetWindowPos(Item(row.box), nullptr, colorColumn, gy + (rowHeight - field) / 2, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    Place(Item(row.label), inner, gy + (rowHeight - labelHeight) / 2, labelWrap, labelHeight);
-    Place(Item(row.button), groupRight - Scale(10) - smallButton, gy + (rowHeight - field) / 2, smallButton, field);
+    PlaceChild(Item(row.label), inner, gy + (rowHeight - labelHeight) / 2, labelWrap, labelHeight);
+    PlaceChild(Item(row.button), groupRight - Scale(10) - smallButton, gy + (rowHeight - field) / 2, smallButton, field);
     gy += rowHeight + rowGap;
   }
   const int groupBottom = gy - rowGap + Scale(10);
-  Place(Item(kGroupBox1), groupLeft, groupTop, groupRight - groupLeft, groupBottom - groupTop);
+  PlaceChild(Item(kGroupBox1), groupLeft, groupTop, groupRight - groupLeft, groupBottom - groupTop);
   y = groupBottom + Scale(10);
 
   const int checkHeight = std::max(Scale(17), textHeight + Scale(4));
   for (int id : {kCheckBox3, kCheckBox2, kCheckBox1, kCheckBox4, kCheckBox5}) {
-    Place(Item(id), margin, y, 0, checkHeight);
+    PlaceChild(Item(id), margin, y, 0, checkHeight);
     y += checkHeight + Scale(6);
   }
   // Each check box as wide as its caption plus room for the box.
@@ -356,7 +341,7 @@ void TSettingsF::Layout() {
   y += Scale(8);
 
   const int durationTop = spinRow(kLabel5, kSpinEdit3, kUpDown3);
-  Place(Item(kLabel6), spinColumn + spinWidth + Scale(4), durationTop + (editHeight - unit.cy) / 2, unit.cx,
+  PlaceChild(Item(kLabel6), spinColumn + spinWidth + Scale(4), durationTop + (editHeight - unit.cy) / 2, unit.cx,
         unit.cy);
   spinRow(kLabel7, kSpinEdit4, kUpDown4);
 
@@ -364,9 +349,9 @@ void TSettingsF::Layout() {
   const int barButtonWidth = std::max<int>(
       Scale(75), std::max(TextSize(Item(kBitBtn1)).cx, TextSize(Item(kBitBtn2)).cx) + Scale(20));
   const int barTop = height - Scale(8) - buttonHeight;
-  Place(Item(kBevel1), 0, barTop - Scale(8) - 2, width, 2);
-  Place(Item(kBitBtn2), width - margin - barButtonWidth, barTop, barButtonWidth, buttonHeight);
-  Place(Item(kBitBtn1), width - margin - 2 * barButtonWidth - Scale(6), barTop, barButtonWidth, buttonHeight);
+  PlaceChild(Item(kBevel1), 0, barTop - Scale(8) - 2, width, 2);
+  PlaceChild(Item(kBitBtn2), width - margin - barButtonWidth, barTop, barButtonWidth, buttonHeight);
+  PlaceChild(Item(kBitBtn1), width - margin - 2 * barButtonWidth - Scale(6), barTop, barButtonWidth, buttonHeight);
   InvalidateRect(Handle(), nullptr, TRUE);
 }
 

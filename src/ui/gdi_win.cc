@@ -28,3 +28,17 @@ COLORREF ResolveColor(uint32_t color, COLORREF fallback) {
   if (color & 0xFF000000u) return fallback;  // clNone, clDefault and other flagged values
   return static_cast<COLORREF>(color);
 }
+
+int FontHeight(HWND window, HFONT font) {
+  HDC dc = GetDC(window);
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(window, dc);
+  return metrics.tmHeight;
+}
+
+void PlaceChild(HWND child, int x, int y, int width, int height) {
+  SetWindowPos(child, nullptr, x, y, width > 0 ? width : 0, height > 0 ? height : 0, SWP_NOZORDER | SWP_NOACTIVATE);
+}

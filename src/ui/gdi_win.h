@@ -21,3 +21,9 @@ UniqueFont CreateFontFor(const FontDescription& font, int dpi);
 // desktop colours (0xFF0000nn) through GetSysColor, clNone and clDefault as
 // the given fallback.
 COLORREF ResolveColor(uint32_t color, COLORREF fallback);
+
+// Height in pixels of a line of text in the font, as drawn on the window.
+int FontHeight(HWND window, HFONT font);
+
+// Moves and sizes a child window; negative sizes count as 0.
+void PlaceChild(HWND child, int x, int y, int width, int height);
