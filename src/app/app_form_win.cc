@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "about/about_box_win.h"
 #include "about/version_info_win.h"
 #include "app/help_page.h"
 #include "app/message_dialog_win.h"
@@ -13,6 +14,7 @@
 #include "settings/settings_dialog_win.h"
 #include "i18n/language.h"
 #include "i18n/language_loader_win.h"
+#include "online/feedback_form_win.h"
 #include "online/notice_link.h"
 #include "overlay/placement.h"
 #include "settings/data_folder_win.h"
@@ -215,17 +217,17 @@ void TAppForm::PopupAtCursor() {
 }
 
 void TAppForm::Help1Click() {
-  // Errors of the shell are of no consequence here.
+  // Errors of the shell are of no consequence here. A browser that is not
+  // running yet would start hidden with show command 0.
   ShellExecuteW(GetDesktopWindow(), L"open", Widen(HelpPageAddress(PRESSGLOW_MAKER_HOST, state_.AppProduct)).c_str(),
-                nullptr, nullptr, SW_HIDE);
+                nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 void TAppForm::Language1Click() { TTranslateForm::Show(*this); }
 
-// The feedback dialog and the about box arrive later; until then these items do nothing.
-void TAppForm::SendFeedback1Click() {}
+void TAppForm::SendFeedback1Click() { TFeedbackForm::Show(*this); }
 
-void TAppForm::About1Click() {}
+void TAppForm::About1Click() { TAboutBox::Show(*this); }
 
 void TAppForm::Settings1Click() { TSettingsF::Show(*this); }
 

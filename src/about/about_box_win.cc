@@ -1,0 +1,3 @@
+#include "about/about_box_win.h"
+
+void TAboutBox::Show(MainWindow&) {}

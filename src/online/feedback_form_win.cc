@@ -1,0 +1,3 @@
+#include "online/feedback_form_win.h"
+
+void TFeedbackForm::Show(MainWindow&) {}
