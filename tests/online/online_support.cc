@@ -107,9 +107,15 @@ FixtureServer::FixtureServer() {
 
 CannedAnswer::CannedAnswer(const std::string& body, int status) {
   const std::string file = OnlineDir() + "/" + NewName("answer") + ".bin";
-  WriteFileText(WindowsPathOf(file), body);
+  file_ = WindowsPathOf(file);
+  WriteFileText(file_, body);
   const std::string dir = OnlineDir();
   server_.Start("tests/online/fixture_server.py", "--http-port 80 --https-port 443 --cert " + dir +
                                                       "/server.crt --key " + dir + "/server.key --answer " + file +
                                                       " --answer-status " + std::to_string(status));
+}
+
+CannedAnswer::~CannedAnswer() {
+  server_.Stop();
+  DeleteFileW(Widen(file_).c_str());
 }

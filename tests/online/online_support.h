@@ -64,9 +64,11 @@ class MakerService {
 class CannedAnswer {
  public:
   CannedAnswer(const std::string& body, int status);
+  ~CannedAnswer();
   bool Ready() const { return server_.Running(); }
 
  private:
+  std::string file_;  // Windows path of the answer's bytes
   HostServer server_;
 };
 
