@@ -2,6 +2,11 @@
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
 
+# PCRE2 (the e-mail check): Debian's libpcre2-dev ships pkg-config files only.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(PCRE2_8 REQUIRED IMPORTED_TARGET libpcre2-8)
+target_link_libraries(pressglow_core PUBLIC PkgConfig::PCRE2_8)
+
 file(GLOB UNIT_TEST_SOURCES CONFIGURE_DEPENDS tests/unit/*_test.cc)
 add_executable(unit_tests ${UNIT_TEST_SOURCES})
 target_include_directories(unit_tests PRIVATE tests/unit)
@@ -20,6 +25,8 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   add_library(pressglow_core_fuzz STATIC ${PORTABLE_SOURCES})
   target_include_directories(pressglow_core_fuzz PUBLIC src)
   target_compile_options(pressglow_core_fuzz PRIVATE -fsanitize=fuzzer-no-link,address,undefined)
+  target_compile_definitions(pressglow_core_fuzz PUBLIC PCRE2_CODE_UNIT_WIDTH=8)
+  target_link_libraries(pressglow_core_fuzz PUBLIC PkgConfig::PCRE2_8)
   file(GLOB FUZZ_SOURCES CONFIGURE_DEPENDS tests/fuzz/*_fuzz.cc)
   foreach(src ${FUZZ_SOURCES})
     get_filename_component(name ${src} NAME_WE)

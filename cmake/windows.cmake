@@ -7,6 +7,13 @@ add_link_options(-static)
 set(WIN_SYSTEM_LIBS user32 gdi32 shell32 comctl32 comdlg32 version advapi32 ole32 oleaut32 uuid
     windowscodecs winhttp msimg32)
 
+# PCRE2 (the e-mail check), cross-built into build/deps by scripts/setup and linked statically.
+set(PRESSGLOW_PCRE2_PREFIX "${CMAKE_SOURCE_DIR}/build/deps/pcre2" CACHE PATH "MinGW build of PCRE2")
+list(APPEND CMAKE_FIND_ROOT_PATH "${PRESSGLOW_PCRE2_PREFIX}")
+set(PCRE2_USE_STATIC_LIBS ON)
+find_package(PCRE2 CONFIG REQUIRED COMPONENTS 8BIT)
+target_link_libraries(pressglow_core PUBLIC PCRE2::8BIT)
+
 file(GLOB_RECURSE WIN_SOURCES CONFIGURE_DEPENDS src/*_win.cc)
 list(FILTER WIN_SOURCES EXCLUDE REGEX "/main_win\\.cc$")
 add_library(pressglow_win STATIC ${WIN_SOURCES})
@@ -22,7 +29,8 @@ set_source_files_properties(resources/pressglow.rc PROPERTIES OBJECT_DEPENDS
 
 # Languages and the licence go beside the program, as they ship.
 add_custom_command(TARGET pressglow POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/Languages ${CMAKE_BINARY_DIR}/Languages)
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/Languages ${CMAKE_BINARY_DIR}/Languages
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/license.txt ${CMAKE_BINARY_DIR}/license.txt)
 
 # GoogleTest cross-built from Debian's sources.
 set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
@@ -75,4 +83,6 @@ add_executable(timeout tools/timeout.cc)
 add_dependencies(e2e_tests timeout)
 
 # A hung Wine program must not hold the run for long.
-set_tests_properties(win_tests e2e_tests online_tests PROPERTIES TIMEOUT 300)
+set_tests_properties(win_tests e2e_tests PROPERTIES TIMEOUT 300)
+# The online tests wait out real time-outs and the notice's eleven seconds.
+set_tests_properties(online_tests PROPERTIES TIMEOUT 900)

@@ -10,6 +10,9 @@
 #     resources/images/menu_*_<px>.png   tray menu images
 #     resources/images/flag_*_<px>.png   language chooser flags
 #     resources/images/glyph_*_<px>.png  small glyphs on buttons
+#     resources/images/face_*_<px>.png   the feedback dialog's faces
+#     resources/images/about_*_<w>.png   the about box's logo and hidden
+#                                        picture, <w> pixels wide
 #     resources/images.rc                RCDATA lines embedding every PNG
 #
 # The generated files are committed next to this script, so a normal build
@@ -675,8 +678,52 @@ def glyph_close(pen):
     pen.fill(core, pen.gradient(a, b, hexcolor("#F4685C"), hexcolor("#CC2418")))
 
 
+def glyph_arrow(pen):
+    """A small light triangle pointing down, for a button that opens a menu
+    below itself; drawn light so it shows on the about box's dark buttons."""
+    tri = polygon([(3.5, 5.5), (12.5, 5.5), (8.0, 11.0)])
+    pen.fill(tri, pen.gradient(5.5, 11.0, hexcolor("#FFFFFF"),
+                               hexcolor("#B8C4CC")))
+
+
 GLYPHS = (
     ("close", glyph_close),
+    ("arrow", glyph_arrow),
+)
+
+
+# ---------------------------------------------------------------------------
+# The feedback dialog's two faces, on the same 16 x 16 grid: a smiling one
+# for "like" and a sad one for "dislike".
+
+
+def face(pen, smiling):
+    disc = circle(8, 8, 7.5)
+    pen.fill(disc, pen.gradient(0.5, 15.5, hexcolor("#FFE27A"),
+                                hexcolor("#F4B000")))
+    pen.rim(disc, hexcolor("#A86A00"), rim_px(pen))
+    ink = hexcolor("#4A2C00")
+    eyes = ellipse(5.6, 6.2, 1.05, 1.45) + ellipse(10.4, 6.2, 1.05, 1.45)
+    pen.fill(eyes, ink)
+    stroke = max(1.2, pen.units(1.0))
+    if smiling:
+        mouth = arc_stroke(8, 8.2, 3.9, 25, 155, stroke, "round")
+    else:
+        mouth = arc_stroke(8, 14.6, 3.9, 215, 325, stroke, "round")
+    pen.fill(mouth, ink)
+
+
+def face_like(pen):
+    face(pen, True)
+
+
+def face_dislike(pen):
+    face(pen, False)
+
+
+FACES = (
+    ("like", face_like),
+    ("dislike", face_dislike),
 )
 
 
@@ -1187,6 +1234,182 @@ def draw_flag(fn, size):
 
 
 # ---------------------------------------------------------------------------
+# The about box's two large pictures: the maker's logo, drawn for a black
+# background, and the hidden picture behind the information panel. Each is
+# drawn at 100 %, 150 % and 200 % of its size at 96 dpi; the program picks
+# the smallest one that is not smaller than the size it needs and scales it.
+
+PICTURE_SCALES = (2, 3, 4)  # halves: 100 %, 150 %, 200 %
+
+
+def block_letter(ch, x0, y0, W, H, s):
+    """A bold geometric capital in the box (x0, y0, x0 + W, y0 + H) with
+    strokes `s` thick. Enough letters for the maker's name."""
+    x1, y1 = x0 + W, y0 + H
+    if ch == "Z":
+        d = s * 1.25  # the diagonal's horizontal width
+        return (rect(x0, y0, x1, y0 + s) + rect(x0, y1 - s, x1, y1) +
+                polygon([(x1 - d, y0 + s), (x1, y0 + s), (x0 + d, y1 - s),
+                         (x0, y1 - s)]))
+    if ch == "O":
+        r = W * 0.46
+        return (rrect(x0, y0, x1, y1, r) +
+                reverse(rrect(x0 + s, y0 + s, x1 - s, y1 - s, r - s)))
+    if ch == "R":
+        out = letter_p(x0, y0, H, s, s * 0.95)
+        knee = x0 + W * 0.38
+        out += polygon([(knee, y0 + 0.52 * H), (knee + s * 1.2, y0 + 0.52 * H),
+                        (x1, y1), (x1 - s * 1.25, y1)])
+        return out
+    if ch in "VA":
+        a = s * 1.2
+        dy = (W / 2.0 - a) * H / (W / 2.0 - a / 2.0)
+        pts = [(x0, y0), (x0 + a, y0), (x0 + W / 2.0, y0 + dy),
+               (x1 - a, y0), (x1, y0), (x0 + W / 2.0 + a / 2.0, y1),
+               (x0 + W / 2.0 - a / 2.0, y1)]
+        if ch == "V":
+            return polygon(pts)
+        flipped = [(x, y0 + y1 - y) for (x, y) in pts]
+        bar_y = y0 + 0.64 * H
+        return (polygon(flipped) +
+                rect(x0 + W * 0.27, bar_y, x1 - W * 0.27, bar_y + s * 0.85))
+    if ch == "T":
+        return (rect(x0, y0, x1, y0 + s) +
+                rect(x0 + W / 2.0 - s / 2.0, y0, x0 + W / 2.0 + s / 2.0, y1))
+    if ch == "E":
+        mid = y0 + H / 2.0 - s * 0.45
+        return (rect(x0, y0, x0 + s, y1) + rect(x0, y0, x1, y0 + s) +
+                rect(x0, mid, x1 - W * 0.12, mid + s * 0.9) +
+                rect(x0, y1 - s, x1, y1))
+    raise ValueError(ch)
+
+
+LOGO_WORD = (("Z", 26), ("O", 33), ("R", 28), ("V", 30), ("A", 30),
+             ("T", 26), ("E", 22))
+LIME = hexcolor("#7CFC00")
+
+
+def logo(pen):
+    """344 x 105: a glowing ring with a Z beside the name in bold capitals,
+    underlined with a line that fades out; lime and teal like the rain."""
+    cx, cy, r = 50.0, 52.5, 36.0
+    # A soft glow: rings of falling opacity instead of a blur.
+    for k in range(8, 0, -1):
+        pen.fill(circle(cx, cy, r + k * 1.6), hexcolor("#39D98A"),
+                 opacity=0.05)
+    ring = circle(cx, cy, r) + reverse(circle(cx, cy, r - 6))
+    pen.fill(ring, pen.gradient(cy - r, cy + r, LIME, hexcolor("#00B3A4")))
+    pen.fill(circle(cx, cy, r - 6), pen.gradient(
+        cy - r, cy + r, hexcolor("#0E2A24"), hexcolor("#061512")))
+    pen.fill(block_letter("Z", cx - 17, cy - 19, 34, 38, 8),
+             pen.gradient(cy - 19, cy + 19, hexcolor("#FFFFFF"),
+                          hexcolor("#B9F6C9")))
+
+    x, top, H, s, gap = 104.0, 28.0, 40.0, 8.0, 6.0
+    word = []
+    for ch, w in LOGO_WORD:
+        word += block_letter(ch, x, top, w, H, s)
+        x += w + gap
+    right = x - gap
+    pen.fill(word, pen.gradient(top, top + H, hexcolor("#FFFFFF"),
+                                hexcolor("#C4DCE8")))
+    left = 104.0
+    line_top = top + H + 8
+
+    def fade(px, py):
+        t = max(0.0, min(1.0, (pen.units(px) - left) / (right - left)))
+        return (rnd(0x7C + (0x00 - 0x7C) * t), rnd(0xFC + (0xB3 - 0xFC) * t),
+                rnd(0x00 + (0xA4 - 0x00) * t), rnd(255 * (1.0 - 0.85 * t)))
+    pen.fill(rect(left, line_top, right, line_top + 3), fade)
+
+
+def cat_picture(pen):
+    """320 x 214: a ginger cat sitting on a shelf on a moonlit evening."""
+    W, H = 320.0, 214.0
+    pen.fill(rect(0, 0, W, H), pen.gradient(0, 170, hexcolor("#1E2A55"),
+                                            hexcolor("#5A6FA8")))
+    # Moon with a soft halo, and a few stars.
+    for k in range(6, 0, -1):
+        pen.fill(circle(268, 44, 19 + k * 3.0), hexcolor("#FFF6C8"),
+                 opacity=0.05)
+    pen.fill(circle(268, 44, 19), hexcolor("#FFF3B0"))
+    pen.fill(circle(262, 40, 4) + circle(273, 52, 2.6), hexcolor("#EBDD98"))
+    stars = []
+    for (sx, sy, sr) in ((34, 30, 3.2), (78, 18, 2.4), (118, 46, 2.0),
+                         (218, 22, 2.6), (300, 96, 2.2), (22, 96, 2.0),
+                         (228, 70, 1.8)):
+        stars += star(sx, sy, sr, sr * 0.45, 4, -90)
+    pen.fill(stars, hexcolor("#FFFFFF"), opacity=0.9)
+    # The shelf.
+    pen.fill(rect(0, 176, W, H), pen.gradient(176, H, hexcolor("#8A5A36"),
+                                              hexcolor("#4E311C")))
+    pen.fill(rect(0, 176, W, 180), hexcolor("#B07A4C"))
+
+    fur = pen.gradient(40, 200, hexcolor("#F7B35B"), hexcolor("#D9772B"))
+    dark = hexcolor("#B85A1C")
+    # Tail curling round the front of the shelf.
+    pen.fill(polyline([(204, 187)] + arc_points(240, 155, 32, 32, 112, -25),
+                      13), fur)
+    # Body and chest.
+    pen.fill(ellipse(160, 150, 60, 44), fur)
+    pen.fill(ellipse(160, 156, 27, 28), hexcolor("#FCE7C8"))
+    body_stripes = []
+    for a in (150, 165, 180):
+        body_stripes += arc_stroke(160, 150, 52, a, a + 9, 5, "round")
+        body_stripes += arc_stroke(160, 150, 52, 180 - a - 9, 180 - a, 5,
+                                   "round")
+    pen.fill(body_stripes, dark)
+    # Front paws.
+    pen.fill(ellipse(139, 187, 15, 8) + ellipse(181, 187, 15, 8),
+             hexcolor("#FAD29B"))
+    toes = []
+    for px in (134, 139, 144, 176, 181, 186):
+        toes += line((px, 183), (px, 192), 1.1)
+    pen.fill(toes, hexcolor("#C98A4E"))
+    # Head with ears.
+    ears = (polygon([(108, 80), (112, 24), (150, 56)]) +
+            polygon([(212, 80), (208, 24), (170, 56)]))
+    pen.fill(ears, fur)
+    pen.fill(polygon([(116, 66), (118, 36), (140, 56)]) +
+             polygon([(204, 66), (202, 36), (180, 56)]), hexcolor("#F2A1A8"))
+    pen.fill(ellipse(160, 92, 58, 46), fur)
+    pen.fill(line((160, 50), (160, 63), 4.5, "round") +
+             line((146, 53), (149, 64), 4, "round") +
+             line((174, 53), (171, 64), 4, "round"), dark)
+    pen.fill(ellipse(160, 112, 24, 15), hexcolor("#FCE7C8"))
+    # Eyes.
+    for ex in (137, 183):
+        pen.fill(ellipse(ex, 88, 11, 12.5), pen.gradient(
+            76, 100, hexcolor("#C8F07A"), hexcolor("#6DB33F")))
+        pen.fill(ellipse(ex, 88, 3.4, 10), hexcolor("#111111"))
+        pen.fill(circle(ex + 3.5, 83, 2.4), hexcolor("#FFFFFF"))
+    # Nose, mouth and whiskers.
+    pen.fill(polygon([(153, 103), (167, 103), (160, 110)]),
+             hexcolor("#E2727E"))
+    ink = hexcolor("#5A2E14")
+    pen.fill(line((160, 110), (160, 114), 1.6) +
+             arc_stroke(154.5, 113, 5.5, 10, 170, 1.6, "round") +
+             arc_stroke(165.5, 113, 5.5, 10, 170, 1.6, "round"), ink)
+    whiskers = []
+    for (y0, y1) in ((108, 100), (112, 112), (116, 124)):
+        whiskers += line((134, y0), (92, y1), 1.2, "round")
+        whiskers += line((186, y0), (228, y1), 1.2, "round")
+    pen.fill(whiskers, hexcolor("#FFFFFF"), opacity=0.85)
+
+
+PICTURES = (
+    ("logo", logo, 344, 105),
+    ("cat", cat_picture, 320, 214),
+)
+
+
+def draw_picture(fn, width, height, halves):
+    cv = Canvas(width * halves // 2, height * halves // 2)
+    fn(Pen(cv, halves / 2.0))
+    return cv
+
+
+# ---------------------------------------------------------------------------
 # Program icon: a sky-blue key cap with a bold mark, glowing on large sizes.
 
 SKY = hexcolor("#87CEEB")
@@ -1272,7 +1495,8 @@ def main():
     ]
     jobs = ([("menu_" + name, fn, draw_menu_image) for name, fn in MENU_IMAGES]
             + [("flag_" + name, fn, draw_flag) for name, fn in FLAGS]
-            + [("glyph_" + name, fn, draw_menu_image) for name, fn in GLYPHS])
+            + [("glyph_" + name, fn, draw_menu_image) for name, fn in GLYPHS]
+            + [("face_" + name, fn, draw_menu_image) for name, fn in FACES])
     for stem, fn, drawer in jobs:
         for size in IMAGE_SIZES:
             fname = "%s_%d.png" % (stem, size)
@@ -1280,6 +1504,14 @@ def main():
                 f.write(png_bytes(drawer(fn, size)))
             rc_lines.append('%s RCDATA "images/%s"' % (
                 ("%s_%d" % (stem, size)).upper(), fname))
+    for name, fn, width, height in PICTURES:
+        for halves in PICTURE_SCALES:
+            w = width * halves // 2
+            fname = "about_%s_%d.png" % (name, w)
+            with open(os.path.join(IMAGE_DIR, fname), "wb") as f:
+                f.write(png_bytes(draw_picture(fn, width, height, halves)))
+            rc_lines.append('%s RCDATA "images/%s"' % (
+                ("about_%s_%d" % (name, w)).upper(), fname))
     with open(os.path.join(HERE, "images.rc"), "w", newline="\n") as f:
         f.write("\n".join(rc_lines) + "\n")
     with open(os.path.join(HERE, "pressglow.ico"), "wb") as f:

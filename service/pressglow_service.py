@@ -37,7 +37,10 @@ import time
 import traceback
 from wsgiref.simple_server import ServerHandler, WSGIRequestHandler, WSGIServer
 
-MAX_BODY = 64 * 1024  # largest request body accepted, in bytes
+# Largest request body accepted, in bytes. The program's longest feedback is
+# 10000 UTF-16 units; a CJK character is 3 UTF-8 bytes and each byte 3
+# characters encoded, so such a message alone comes to 90,000 bytes.
+MAX_BODY = 128 * 1024
 SOCKET_TIMEOUT = 30  # seconds a stand-alone connection may stay silent before it is dropped
 SHUTDOWN_GRACE = 5  # seconds requests in flight get to finish after SIGTERM/SIGINT
 

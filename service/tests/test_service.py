@@ -307,6 +307,15 @@ class RequestHandlingTest(ServiceTestCase):
         head = encode_form(replaced(FEEDBACK, "feedback", ""))
         return head + b"x" * (size - len(head))
 
+    def test_longest_feedback_the_program_allows_is_accepted(self):
+        # 10000 characters of a script whose characters take 3 UTF-8 bytes each.
+        message = "\u6f22" * 10000
+        body = encode_form(replaced(FEEDBACK, "feedback", message))
+        self.assertGreater(len(body), 64 * 1024)
+        answer = self.call(svc.FEEDBACK_PATH, body)
+        self.assertEqual((answer.status, answer.text), (200, "OK"))
+        self.assertEqual(self.rows("SELECT feedback FROM feedback"), [{"feedback": message}])
+
     def test_body_limit(self):
         limit = svc.MAX_BODY
         # (label, body, Content-Length or None, status, bytes the service may take from the stream)

@@ -59,7 +59,8 @@ TAppForm::~TAppForm() {
   presenter_.reset();
 }
 
-int TAppForm::ScaleDimension(int x) const { return MulDiv(x, SystemDpi(), 96); }
+// The overlay's size and its font follow one DPI: that of the monitor it is on.
+int TAppForm::ScaleDimension(int x) const { return MulDiv(x, UsableDpi(state_.LastMonitorDpi), 96); }
 
 bool TAppForm::Create() {
   if (!application_.Create()) return false;
@@ -68,6 +69,9 @@ bool TAppForm::Create() {
   // activate it (WM_MOUSEACTIVATE), so the program being shown keeps the
   // focus; the popup menu still brings the overlay to the front on purpose.
   const DWORD exStyle = WS_EX_LAYERED | WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
+  // Made at its design position (1, 1), so at the DPI of the monitor there
+  // until the restore places it.
+  state_.LastMonitorDpi = UsableDpi(DpiOfMonitor(MonitorFromPoint(POINT{1, 1}, MONITOR_DEFAULTTOPRIMARY)));
   if (!CreateWindowOf({L"TAppForm", CS_DBLCLKS}, exStyle, WS_POPUP, L"Pressglow", 1, 1,
                       ScaleDimension(kDesignWidth), ScaleDimension(kDesignHeight), application_.Handle())) {
     return false;
@@ -249,6 +253,15 @@ void TAppForm::RestoreFromSettings() {
   SettingsStore& ini = *settingsIni_;
   if (ini.ReadString(kSection, "ScreenSnap", "") == "OFF") state_.ScreenSnap = false;
 
+  // A stored size is in the pixels of the monitor it was saved on, where the
+  // stored position puts the overlay again. The design size (no value, or
+  // one that is not a number) is scaled to the DPI the overlay was made at,
+  // and follows the monitor that the placement lands on.
+  const auto stored = [&ini](const char* key) {
+    return ini.ValueExists(kSection, key) && ReadInteger(ini, kSection, key, 0) == ReadInteger(ini, kSection, key, 1);
+  };
+  const bool designWidth = !stored("Width");
+  const bool designHeight = !stored("Height");
   const RECT current = WindowRect();
   const int width = ini.ValueExists(kSection, "Width")
                         ? ReadInteger(ini, kSection, "Width", ScaleDimension(kDesignWidth))
@@ -262,12 +275,22 @@ void TAppForm::RestoreFromSettings() {
   const int top = ReadInteger(ini, kSection, "Top", (work.bottom - work.top) - height);
   FormDuzgunYerlestir(height, width, left, top);
 
-  state_.LastMonitorDpi = MonitorDpiOf(Handle());
+  // A query that reports 0 keeps the DPI the overlay was made at.
+  const int dpi = MonitorDpiOf(Handle());
+  if (dpi <= 0 || dpi == state_.LastMonitorDpi) return;
+  if (designWidth || designHeight) {
+    const RECT placed = WindowRect();
+    int w = placed.right - placed.left;
+    int h = placed.bottom - placed.top;
+    if (designWidth) w = RescaleForDpi(w, dpi, state_.LastMonitorDpi);
+    if (designHeight) h = RescaleForDpi(h, dpi, state_.LastMonitorDpi);
+    SetOverlaySize(w, h);
+  }
+  state_.LastMonitorDpi = dpi;
 }
 
 void TAppForm::ApplyLook() {
-  const int dpi = state_.LastMonitorDpi > 0 ? state_.LastMonitorDpi : SystemDpi();
-  fontHandle_ = CreateFontFor(state_.LabelFont, dpi);
+  fontHandle_ = CreateFontFor(state_.LabelFont, UsableDpi(state_.LastMonitorDpi));
   backBrush_.reset(CreateSolidBrush(ResolveColor(state_.BackColor, GetSysColor(COLOR_BTNFACE))));
   label1_.SetFont(fontHandle_.get());
   label1_.SetColors(ResolveColor(state_.TextColor, GetSysColor(COLOR_WINDOWTEXT)),
@@ -427,31 +450,38 @@ void TAppForm::SnapPosition(WINDOWPOS& pos) {
 }
 
 // Every move is saved while position saving is on. A move onto a monitor with
-// another DPI resizes the overlay here, once, by the DPI ratio; WM_DPICHANGED
-// only rebuilds the font for the new DPI and leaves the size to this rule, so
-// one change of monitor scale never resizes twice.
+// another DPI, and the system's WM_DPICHANGED for it, both come to
+// FollowMonitorDpi; whichever arrives first rescales, and the other then
+// finds LastMonitorDpi already at the new DPI, so one change of monitor scale
+// never resizes twice.
 void TAppForm::OnMove() {
   if (!state_.PositionSavingEnabled) return;
-  const int dpi = MonitorDpiOf(Handle());
-  if (dpi > 0 && state_.LastMonitorDpi > 0 && dpi != state_.LastMonitorDpi) {
-    const RECT r = WindowRect();
-    const int width = RescaleForDpi(r.right - r.left, dpi, state_.LastMonitorDpi);
-    const int height = RescaleForDpi(r.bottom - r.top, dpi, state_.LastMonitorDpi);
-    state_.LastMonitorDpi = dpi;
-    SetWindowPos(Handle(), nullptr, 0, 0, width, height,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
-    presenter_->YuvarlakKoseler();
-    ApplyLook();
-  }
+  FollowMonitorDpi(MonitorDpiOf(Handle()));
   const RECT r = WindowRect();
   WriteInteger(*settingsIni_, kSection, "Left", r.left);
   WriteInteger(*settingsIni_, kSection, "Top", r.top);
 }
 
+// The suggested rectangle is not used: the overlay keeps its top-left corner
+// where the user put it, and its size follows the DPI ratio like a move's.
 void TAppForm::OnDpiChanged(int dpi) {
-  if (dpi <= 0) return;
-  fontHandle_ = CreateFontFor(state_.LabelFont, dpi);
-  label1_.SetFont(fontHandle_.get());
+  if (!state_.PositionSavingEnabled) return;  // the restore at start sizes the overlay itself
+  FollowMonitorDpi(dpi);
+}
+
+// Size by the ratio of the new DPI to LastMonitorDpi, the rounded shape, and
+// the font at the new DPI. A DPI of 0 (a failed query) changes nothing.
+void TAppForm::FollowMonitorDpi(int dpi) {
+  if (dpi <= 0 || dpi == state_.LastMonitorDpi) return;
+  const int oldDpi = state_.LastMonitorDpi;
+  // Recorded before the resize, which may itself bring another DPI message.
+  state_.LastMonitorDpi = dpi;
+  if (oldDpi > 0) {
+    const RECT r = WindowRect();
+    SetOverlaySize(RescaleForDpi(r.right - r.left, dpi, oldDpi), RescaleForDpi(r.bottom - r.top, dpi, oldDpi));
+    presenter_->YuvarlakKoseler();
+  }
+  ApplyLook();
 }
 
 // ---- OverlayView ----
@@ -552,6 +582,14 @@ LRESULT TAppForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_DPICHANGED:
       OnDpiChanged(LOWORD(wp));
       return 0;
+    case WM_MEASUREITEM:
+    case WM_DRAWITEM:
+    case WM_MENUCHAR: {
+      // The popup menu draws its own items; this window owns it.
+      LRESULT result = 0;
+      if (popupMenu1_ && popupMenu1_->HandleOwnerMessage(msg, wp, lp, result)) return result;
+      return Window::HandleMessage(msg, wp, lp);
+    }
     case Win32UpdateEnvironment::kAnnouncementMessage:
       if (updateCheck_) updateCheck_->environment.ShowPendingAnnouncement();
       return 0;

@@ -91,6 +91,7 @@ class TAppForm : public Window, public OverlayView, public MainWindow {
   void SnapPosition(WINDOWPOS& pos);
   void OnMove();
   void OnDpiChanged(int dpi);
+  void FollowMonitorDpi(int dpi);
   void LayoutLabel();
   RECT WindowRect() const;
 

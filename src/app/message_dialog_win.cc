@@ -6,33 +6,33 @@
 #include <memory>
 #include <type_traits>
 
+#include "ui/dialog_win.h"
 #include "ui/dpi_win.h"
 #include "ui/gdi_win.h"
 #include "ui/text_win.h"
-#include "ui/window_win.h"
 
 namespace {
 
 struct ButtonKind {
   unsigned flag;
   int result;  // also the control identifier, so IDOK, IDCANCEL, IDYES... line up
-  const wchar_t* caption;
+  const char* caption;
 };
 
 // The fixed order in which the buttons are created and laid out.
 constexpr ButtonKind kButtonKinds[] = {
-    {mbYes, mrYes, L"&Yes"},
-    {mbNo, mrNo, L"&No"},
-    {mbOK, mrOk, L"OK"},
-    {mbCancel, mrCancel, L"Cancel"},
-    {mbAbort, mrAbort, L"&Abort"},
-    {mbRetry, mrRetry, L"&Retry"},
-    {mbIgnore, mrIgnore, L"&Ignore"},
-    {mbAll, mrAll, L"&All"},
-    {mbNoToAll, mrNoToAll, L"N&o to All"},
-    {mbYesToAll, mrYesToAll, L"Yes to &All"},
-    {mbHelp, mrHelp, L"&Help"},
-    {mbClose, mrClose, L"&Close"},
+    {mbYes, mrYes, "&Yes"},
+    {mbNo, mrNo, "&No"},
+    {mbOK, mrOk, "OK"},
+    {mbCancel, mrCancel, "Cancel"},
+    {mbAbort, mrAbort, "&Abort"},
+    {mbRetry, mrRetry, "&Retry"},
+    {mbIgnore, mrIgnore, "&Ignore"},
+    {mbAll, mrAll, "&All"},
+    {mbNoToAll, mrNoToAll, "N&o to All"},
+    {mbYesToAll, mrYesToAll, "Yes to &All"},
+    {mbHelp, mrHelp, "&Help"},
+    {mbClose, mrClose, "&Close"},
 };
 
 // Layout in 96-dpi pixels, scaled by the DPI of the monitor.
@@ -51,33 +51,13 @@ constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 // topmost too, so the question must not open behind it.
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_TOPMOST;
 
-template <typename Fn>
-Fn SystemFunction(const wchar_t* module, const char* name) {
-  HMODULE handle = LoadLibraryW(module);
-  return handle ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(handle, name))) : nullptr;
-}
-
 // The system's message font at the given DPI; Tahoma 8 pt when it cannot be had.
 UniqueFont MessageFontFor(int dpi) {
-  // Windows 10 1607 and later; looked up so that older systems still start.
-  using SpiForDpiFn = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT);
-  static const auto spiForDpi = SystemFunction<SpiForDpiFn>(L"user32.dll", "SystemParametersInfoForDpi");
   NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof metrics;
-  if (spiForDpi && spiForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, static_cast<UINT>(dpi))) {
+  if (NonClientMetricsForDpi(dpi, metrics)) {
     if (UniqueFont font{CreateFontIndirectW(&metrics.lfMessageFont)}) return font;
   }
-  metrics = NONCLIENTMETRICSW{};
-  metrics.cbSize = sizeof metrics;
-  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
-    // Reported for the system DPI.
-    metrics.lfMessageFont.lfHeight = MulDiv(metrics.lfMessageFont.lfHeight, dpi, SystemDpi());
-    if (UniqueFont font{CreateFontIndirectW(&metrics.lfMessageFont)}) return font;
-  }
-  FontDescription tahoma;
-  tahoma.sizePt = 8;
-  tahoma.style = 0;
-  return CreateFontFor(tahoma, dpi);
+  return CreateFontFor(FontDescription{"Tahoma", 1, 8, 0}, dpi);
 }
 
 struct IconDeleter {
@@ -92,7 +72,7 @@ using UniqueIcon = std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter>;
 // the system can; otherwise the shared icon, which DrawIconEx then stretches.
 UniqueIcon LoadSystemIcon(const wchar_t* id, int size) {
   using ScaleDownFn = HRESULT(WINAPI*)(HINSTANCE, PCWSTR, int, int, HICON*);
-  static const auto scaleDown = SystemFunction<ScaleDownFn>(L"comctl32.dll", "LoadIconWithScaleDown");
+  static const auto scaleDown = SystemFunctionAs<ScaleDownFn>(L"comctl32.dll", "LoadIconWithScaleDown");
   HICON icon = nullptr;
   if (scaleDown && SUCCEEDED(scaleDown(nullptr, id, size, size, &icon)) && icon) return UniqueIcon(icon);
   return UniqueIcon(LoadIconW(nullptr, id), IconDeleter{false});
@@ -112,22 +92,6 @@ const wchar_t* IconIdOf(MsgDlgType type) {
       break;
   }
   return nullptr;
-}
-
-void AdjustFrameForDpi(RECT& rect, int dpi) {
-  using AdjustForDpiFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
-  static const auto adjustForDpi = SystemFunction<AdjustForDpiFn>(L"user32.dll", "AdjustWindowRectExForDpi");
-  if (adjustForDpi && adjustForDpi(&rect, kStyle, FALSE, kExStyle, static_cast<UINT>(dpi))) return;
-  AdjustWindowRectEx(&rect, kStyle, FALSE, kExStyle);
-}
-
-RECT WorkAreaOf(HMONITOR monitor) {
-  MONITORINFO info{};
-  info.cbSize = sizeof info;
-  if (GetMonitorInfoW(monitor, &info)) return info.rcWork;
-  RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  return work;
 }
 
 std::wstring WindowText(HWND hwnd) {
@@ -192,29 +156,27 @@ class ThreadWindowsDisabler {
   std::vector<HWND> disabled_;
 };
 
-class TMessageForm : public Window {
+// Modal, but built on the same dialog base as the program's other dialogs:
+// it opens on the monitor of the cursor and follows a change of DPI.
+class TMessageForm : public DialogWindow {
  public:
-  TMessageForm() = default;
-  ~TMessageForm() override {
-    // The children hold the font: they go before it does.
-    if (Handle()) DestroyWindow(Handle());
-  }
-
   bool Create(const std::string& message, MsgDlgType type, unsigned buttons);
   void SetCaptions(const std::string& caption, const std::vector<std::string>& buttonCaptions);
   int ShowModal();
 
  protected:
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+  UniqueFont MakeDialogFont(int dpi) const override { return MessageFontFor(dpi); }
+  void OnDpiChanged() override;
 
  private:
   struct Button {
     HWND hwnd;
     int result;
-    const wchar_t* englishCaption;
+    std::wstring englishCaption;
   };
-  void ApplyDpi(int dpi);
-  void Layout(const RECT* suggested);
+  void LoadIcon();
+  void Layout(Placement placement);
   void Paint();
   void OnCommand(int id, int code, HWND control);
   void MakeDefault(HWND button);
@@ -227,8 +189,6 @@ class TMessageForm : public Window {
   int defaultId_ = mrNone;     // the button Enter answers when the focus is not on a button
   int cancelResult_ = mrNone;  // the answer of Esc; none: Esc does nothing
   HWND lastFocus_ = nullptr;   // the control that gets the focus back when the dialog is activated
-  int dpi_ = 96;
-  UniqueFont font_;
   UniqueIcon icon_;
   int iconSize_ = 0;
   POINT iconPos_{};
@@ -240,22 +200,10 @@ bool TMessageForm::Create(const std::string& message, MsgDlgType type, unsigned 
   message_ = Widen(message);
   iconId_ = IconIdOf(type);
 
-  // The hidden window starts on the monitor of the cursor, so that its DPI
-  // is the one the dialog is shown at.
-  POINT cursor{};
-  GetCursorPos(&cursor);
-  const RECT work = WorkAreaOf(MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST));
-  const ClassInfo cls{L"TMessageForm", 0, nullptr, LoadCursorW(nullptr, IDC_ARROW),
-                      reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1))};
-  if (!CreateWindowOf(cls, kExStyle, kStyle, L"", (work.left + work.right) / 2, (work.top + work.bottom) / 2, 1, 1,
-                      nullptr)) {
-    return false;
-  }
-
-  HINSTANCE instance = GetModuleHandleW(nullptr);
+  // Sized by its content once the captions are known (ShowModal).
+  if (!CreateDialogWindow(L"TMessageForm", "", 0, 0, kStyle, kExStyle)) return false;
   // SS_NOPREFIX: an ampersand in the message is shown as it is.
-  text_ = CreateWindowExW(0, L"STATIC", message_.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0,
-                          Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(0xFFFF)), instance, nullptr);
+  text_ = AddControl(L"STATIC", message, SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, 0xFFFF);
   if (!text_) return false;
 
   defaultId_ = (buttons & mbOK) ? mrOk : (buttons & mbYes) ? mrYes : (buttons & mbRetry) ? mrRetry : mrNone;
@@ -264,20 +212,16 @@ bool TMessageForm::Create(const std::string& message, MsgDlgType type, unsigned 
   for (const ButtonKind& kind : kButtonKinds) {
     if (!(buttons & kind.flag)) continue;
     // BS_NOTIFY for BN_SETFOCUS: the default-button frame follows the focus.
-    const DWORD style =
-        WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_NOTIFY | (kind.result == defaultId_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-    HWND button = CreateWindowExW(0, L"BUTTON", kind.caption, style, 0, 0, 0, 0, Handle(),
-                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kind.result)), instance, nullptr);
+    const DWORD style = WS_TABSTOP | BS_NOTIFY | (kind.result == defaultId_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+    HWND button = AddControl(L"BUTTON", kind.caption, style, 0, 0, 0, 0, kind.result);
     if (!button) return false;
-    buttons_.push_back({button, kind.result, kind.caption});
+    buttons_.push_back({button, kind.result, Widen(kind.caption)});
     if (kind.result == defaultId_) lastFocus_ = button;
   }
   // Without a default button the keyboard starts on the first one.
   if (!lastFocus_ && !buttons_.empty()) lastFocus_ = buttons_.front().hwnd;
   if (!lastFocus_) lastFocus_ = Handle();
-
-  const int dpi = MonitorDpiOf(Handle());
-  ApplyDpi(dpi > 0 ? dpi : SystemDpi());
+  LoadIcon();
   return true;
 }
 
@@ -289,25 +233,24 @@ void TMessageForm::SetCaptions(const std::string& caption, const std::vector<std
   }
 }
 
-void TMessageForm::ApplyDpi(int dpi) {
-  dpi_ = dpi;
-  UniqueFont font = MessageFontFor(dpi_);
-  for (HWND child = GetWindow(Handle(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
-  }
-  font_ = std::move(font);
-  iconSize_ = iconId_ ? ScaleForDpi(kIconSize, dpi_) : 0;
+void TMessageForm::LoadIcon() {
+  iconSize_ = iconId_ ? Scale(kIconSize) : 0;
   icon_ = iconId_ ? LoadSystemIcon(iconId_, iconSize_) : UniqueIcon();
   if (!icon_) iconSize_ = 0;
 }
 
-void TMessageForm::Layout(const RECT* suggested) {
-  const auto scale = [this](int value96) { return ScaleForDpi(value96, dpi_); };
+void TMessageForm::OnDpiChanged() {
+  LoadIcon();
+  Layout(Placement::KeepTopLeft);
+}
+
+void TMessageForm::Layout(Placement placement) {
+  const auto scale = [this](int value96) { return Scale(value96); };
 
   RECT textRect{0, 0, scale(kMaxTextWidth), 0};
   int widestCaption = 0;
   {
-    FontDc dc(Handle(), font_.get());
+    FontDc dc(Handle(), DialogFont());
     DrawTextW(dc.Get(), message_.c_str(), -1, &textRect, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
     // The buttons are sized for their English captions. A caller's caption
     // that needs more room widens them all rather than being cut off.
@@ -341,25 +284,12 @@ void TMessageForm::Layout(const RECT* suggested) {
     x += buttonWidth + spacing;
   }
 
-  RECT frame{0, 0, clientWidth, clientHeight};
-  AdjustFrameForDpi(frame, dpi_);
-  const int width = frame.right - frame.left;
-  const int height = frame.bottom - frame.top;
-  int left, top;
-  if (suggested) {
-    left = suggested->left;
-    top = suggested->top;
-  } else {
-    const RECT work = WorkAreaOf(MonitorFromWindow(Handle(), MONITOR_DEFAULTTONEAREST));
-    left = std::max(work.left, work.left + (work.right - work.left - width) / 2);
-    top = std::max(work.top, work.top + (work.bottom - work.top - height) / 2);
-  }
-  SetWindowPos(Handle(), nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetClientSize(clientWidth, clientHeight, placement);
   InvalidateRect(Handle(), nullptr, TRUE);
 }
 
 int TMessageForm::ShowModal() {
-  Layout(nullptr);
+  Layout(Placement::Centred);
   HWND previousActive = GetActiveWindow();
   {
     ThreadWindowsDisabler disabled(Handle());
@@ -464,15 +394,10 @@ LRESULT TMessageForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PAINT:
       Paint();
       return 0;
-    case WM_DPICHANGED: {
-      ApplyDpi(LOWORD(wp) ? LOWORD(wp) : dpi_);
-      Layout(reinterpret_cast<const RECT*>(lp));
-      return 0;
-    }
     default:
       break;
   }
-  return Window::HandleMessage(msg, wp, lp);
+  return DialogWindow::HandleMessage(msg, wp, lp);
 }
 
 }  // namespace

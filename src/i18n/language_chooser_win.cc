@@ -38,7 +38,11 @@ constexpr Bounds kBitBtn2Bounds{518, 183, 88, 30};
 
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 
-FontDescription Tahoma(int sizePt, int style = 0) { return FontDescription{"Tahoma", 1, sizePt, style}; }
+// The labels and the translators box at 12 pt, the link underlined, the list
+// and the buttons at 10 pt.
+const FontDescription kLabelFont{"Tahoma", 1, 12, 0};
+const FontDescription kLinkFont{"Tahoma", 1, 12, FontDescription::kUnderline};
+const FontDescription kListFont{"Tahoma", 1, 10, 0};
 
 std::string Join(const std::vector<std::string>& lines, const char* separator) {
   std::string text;
@@ -64,18 +68,13 @@ void TTranslateForm::Show(MainWindow& mainWindow) {
 
 TTranslateForm::TTranslateForm(MainWindow& mainWindow) : mainWindow_(mainWindow) {}
 
-TTranslateForm::~TTranslateForm() {
-  // The controls use the fonts and the window the icons: both go first.
-  if (Handle()) DestroyWindow(Handle());
-  if (bigIcon_) DestroyIcon(bigIcon_);
-  if (smallIcon_) DestroyIcon(smallIcon_);
-}
+TTranslateForm::~TTranslateForm() = default;
 
 bool TTranslateForm::Create() {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES};
   InitCommonControlsEx(&controls);
   if (!CreateDialogWindow(L"TTranslateForm", "", kClientWidth, kClientHeight, kStyle, 0)) return false;
-  LoadIcons();
+  UseProgramIcon();
 
   const auto add = [this](const wchar_t* cls, DWORD style, const Bounds& b, int id, DWORD exStyle = 0) {
     return AddControl(cls, "", style, b.x, b.y, b.width, b.height, id, exStyle);
@@ -111,7 +110,14 @@ bool TTranslateForm::Create() {
     SendMessageW(hint_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
   }
 
-  ApplyDpi();
+  SetControlFont(label1_, kLabelFont);
+  SetControlFont(label2_, kLabelFont);
+  SetControlFont(richEdit1_, kLabelFont);
+  SetControlFont(label3_, kLinkFont);
+  SetControlFont(comboBox1_, kListFont);
+  SetControlFont(bitBtn1_, kListFont);
+  SetControlFont(bitBtn2_, kListFont);
+  SetItemHeights();
   FormCreate();
   Layout();
   lastFocus_ = comboBox1_;
@@ -168,7 +174,7 @@ void TTranslateForm::ComboBox1DrawItem(const DRAWITEMSTRUCT& item) {
     // blank margins only above and below; a small gap keeps it off the flag.
     RECT textRect = rect;
     textRect.left += flagSize + Scale(4);
-    HGDIOBJ oldFont = SelectObject(dc, listFont_.get());
+    HGDIOBJ oldFont = SelectObject(dc, FontAtDpi(kListFont));
     const std::wstring wide = Widen(entry);
     DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &textRect,
               DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
@@ -215,24 +221,10 @@ void TTranslateForm::BitBtn2Click() {
   if (!confirming_) Close();
 }
 
-void TTranslateForm::ApplyDpi() {
-  labelFont_ = CreateFontFor(Tahoma(12), Dpi());
-  linkFont_ = CreateFontFor(Tahoma(12, FontDescription::kUnderline), Dpi());
-  listFont_ = CreateFontFor(Tahoma(10), Dpi());
-  const auto setFont = [](HWND control, HFONT font) {
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-  };
-  setFont(label1_, labelFont_.get());
-  setFont(label2_, labelFont_.get());
-  setFont(richEdit1_, labelFont_.get());
-  setFont(label3_, linkFont_.get());
-  setFont(comboBox1_, listFont_.get());
-  setFont(bitBtn1_, listFont_.get());
-  setFont(bitBtn2_, listFont_.get());
+void TTranslateForm::SetItemHeights() {
   // The selection field (-1) and the list's entries.
   SendMessageW(comboBox1_, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), Scale(kItemHeight));
   SendMessageW(comboBox1_, CB_SETITEMHEIGHT, 0, Scale(kItemHeight));
-  flags_.clear();
 }
 
 void TTranslateForm::Layout() {
@@ -251,7 +243,7 @@ void TTranslateForm::Layout() {
 
   // The link is as wide as its text, so only a click on the text opens the page.
   HDC dc = GetDC(label3_);
-  HGDIOBJ old = SelectObject(dc, linkFont_.get());
+  HGDIOBJ old = SelectObject(dc, FontAtDpi(kLinkFont));
   const int length = GetWindowTextLengthW(label3_);
   std::wstring text(static_cast<size_t>(length) + 1, L'\0');
   GetWindowTextW(label3_, text.data(), length + 1);
@@ -266,22 +258,9 @@ void TTranslateForm::Layout() {
 }
 
 void TTranslateForm::OnDpiChanged() {
-  ApplyDpi();
+  flags_.clear();  // drawn again at the new size when the list next paints
+  SetItemHeights();
   Layout();
-  LoadIcons();
-  InvalidateRect(Handle(), nullptr, TRUE);
-}
-
-void TTranslateForm::LoadIcons() {
-  HINSTANCE instance = GetModuleHandleW(nullptr);
-  HICON big = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, Scale(32), Scale(32), 0));
-  HICON small = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, Scale(16), Scale(16), 0));
-  SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-  SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
-  if (bigIcon_) DestroyIcon(bigIcon_);
-  if (smallIcon_) DestroyIcon(smallIcon_);
-  bigIcon_ = big;
-  smallIcon_ = small;
 }
 
 std::string TTranslateForm::EntryAt(int index) const {

@@ -46,9 +46,8 @@ class TTranslateForm : public ModelessDialog {
   void BitBtn1Click();
   void BitBtn2Click();
 
-  void ApplyDpi();
+  void SetItemHeights();
   void Layout();
-  void LoadIcons();
   std::string EntryAt(int index) const;
   std::string SelectedEntry() const;
   HBITMAP FlagImage(const std::string& code);
@@ -69,11 +68,6 @@ class TTranslateForm : public ModelessDialog {
   HWND hint_ = nullptr;
   HWND lastFocus_ = nullptr;
 
-  UniqueFont labelFont_;  // 12 pt
-  UniqueFont linkFont_;   // 12 pt, underlined
-  UniqueFont listFont_;   // 10 pt, the list and the buttons
-  HICON bigIcon_ = nullptr;
-  HICON smallIcon_ = nullptr;
   std::map<std::string, UniqueBitmap> flags_;  // by image code, at the present DPI
   std::wstring hintText_;
 };

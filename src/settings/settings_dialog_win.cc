@@ -365,14 +365,6 @@ void TSettingsF::ResizeMyCheckBox(HWND checkBox, int availableWidth) {
 }
 
 void TSettingsF::OnDpiChanged() {
-  // The suggested rectangle scales the frame as the system sees it; make
-  // the client area exactly its 96-dpi size scaled.
-  RECT window{}, client{};
-  GetWindowRect(Handle(), &window);
-  GetClientRect(Handle(), &client);
-  const int width = (window.right - window.left) + Scale(kClientWidth) - client.right;
-  const int height = (window.bottom - window.top) + Scale(kClientHeight) - client.bottom;
-  SetWindowPos(Handle(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   LoadEditImage();
   Layout();
 }

@@ -44,6 +44,11 @@ LRESULT Label::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 1;
     case WM_GETFONT:
       return reinterpret_cast<LRESULT>(font_);
+    case WM_SETFONT:
+      // As other controls do, so a dialog can hand it the font of a new DPI.
+      font_ = reinterpret_cast<HFONT>(wp);
+      if (LOWORD(lp)) InvalidateRect(Handle(), nullptr, FALSE);
+      return 0;
     case WM_PAINT:
       Paint();
       return 0;

@@ -117,6 +117,121 @@ TEST_F(MenuE2E, RightClickOnTheTrayIconOpensTheMenu) {
   MenuKey(VK_ESCAPE);
 }
 
+// What the open menu shows, read from the screen: the bands of rows that
+// hold something other than the menu's background (separators left out),
+// and in each band the runs of columns that do.
+struct MenuPicture {
+  struct Run {
+    int left, right;  // screen x, right exclusive
+  };
+  struct Band {
+    int top, bottom;
+    std::vector<Run> runs;
+  };
+  RECT inner{};
+  std::vector<Band> bands;
+  bool nearBlackIn(const ScreenCapture& screen, const Band& band, const Run& run) const {
+    for (int y = band.top; y < band.bottom; ++y) {
+      for (int x = run.left; x < run.right; ++x) {
+        const COLORREF c = screen.At(x, y);
+        if (std::max({GetRValue(c), GetGValue(c), GetBValue(c)}) < 48) return true;
+      }
+    }
+    return false;
+  }
+};
+
+MenuPicture ReadMenu(const ScreenCapture& screen, RECT menu) {
+  const COLORREF background = GetSysColor(COLOR_MENU);
+  MenuPicture picture;
+  picture.inner = RECT{menu.left + 3, menu.top + 3, menu.right - 3, menu.bottom - 3};
+  const RECT& in = picture.inner;
+  const auto marked = [&](int x, int y) { return screen.At(x, y) != background; };
+  std::vector<bool> rows;
+  for (int y = in.top; y < in.bottom; ++y) {
+    int count = 0;
+    for (int x = in.left; x < in.right; ++x) count += marked(x, y) ? 1 : 0;
+    // A separator's line runs across most of the width; an item's content does not.
+    rows.push_back(count > 0 && count < (in.right - in.left) * 3 / 4);
+  }
+  for (int y = in.top; y < in.bottom;) {
+    if (!rows[size_t(y - in.top)]) {
+      ++y;
+      continue;
+    }
+    MenuPicture::Band band{y, y, {}};
+    while (y < in.bottom && rows[size_t(y - in.top)]) ++y;
+    band.bottom = y;
+    for (int x = in.left; x < in.right;) {
+      bool any = false;
+      for (int row = band.top; row < band.bottom && !any; ++row) any = marked(x, row);
+      if (!any) {
+        ++x;
+        continue;
+      }
+      const int left = x;
+      for (;;) {
+        bool more = false;
+        for (int row = band.top; row < band.bottom && !more; ++row) more = x < in.right && marked(x, row);
+        if (!more) break;
+        ++x;
+      }
+      band.runs.push_back({left, x});
+    }
+    picture.bands.push_back(band);
+  }
+  return picture;
+}
+
+// The items' images in a column of their own left of the captions, with
+// their transparency (no black where the image is transparent), the check
+// mark in the same column, every caption starting at the same place and
+// ending inside the menu.
+TEST_F(MenuE2E, TheMenuShowsImagesAndCheckMarkInOneColumnBesideWholeCaptions) {
+  ProgramRun run("menu-look");
+  WriteFileText(run.Path("settings.ini"), "[Settings]\r\nDisplayDuration=60000\r\n");
+  HWND icon = StartAndFindTrayIcon(run);
+  ASSERT_TRUE(icon) << "no tray icon; " << run.Describe();
+  ClickAt(CentreOf(icon), MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+  ASSERT_TRUE(WaitFor(MenuIsOpen, 3000)) << run.Describe();
+  MoveCursor(600, 5);  // no item under the pointer, so none is highlighted
+  Sleep(300);
+  RECT menu{};
+  GetWindowRect(OpenMenu(), &menu);
+  const ScreenCapture screen(menu);
+  const MenuPicture picture = ReadMenu(screen, menu);
+  MenuKey(VK_ESCAPE);
+
+  // Update Notifications (checked), Online Help, Language, Send Feedback,
+  // About, Settings, Reset to Defaults (no image), Exit.
+  ASSERT_EQ(picture.bands.size(), 8u);
+  const int imageSize = 16;  // the test prefix runs at 96 dpi
+  std::vector<int> columnCentres;
+  std::vector<int> captionStarts;
+  for (size_t i = 0; i < picture.bands.size(); ++i) {
+    SCOPED_TRACE(i);
+    const MenuPicture::Band& band = picture.bands[i];
+    ASSERT_FALSE(band.runs.empty());
+    EXPECT_LT(band.runs.back().right, picture.inner.right - 2) << "caption cut at the right";
+    if (i == 6) {
+      captionStarts.push_back(band.runs.front().left);
+      continue;
+    }
+    ASSERT_GE(band.runs.size(), 2u);
+    const MenuPicture::Run& mark = band.runs[0];
+    EXPECT_LE(mark.right - mark.left, imageSize) << "the image or mark runs into the caption";
+    EXPECT_GE(band.runs[1].left - mark.right, 3) << "no gap between the image and the caption";
+    if (i != 0) EXPECT_FALSE(picture.nearBlackIn(screen, band, mark)) << "black where the image is transparent";
+    columnCentres.push_back((mark.left + mark.right) / 2);
+    captionStarts.push_back(band.runs[1].left);
+  }
+  const auto [lowCentre, highCentre] = std::minmax_element(columnCentres.begin(), columnCentres.end());
+  EXPECT_LE(*highCentre - *lowCentre, 2) << "images and check mark not in one column";
+  const auto [firstCaption, lastCaption] = std::minmax_element(captionStarts.begin(), captionStarts.end());
+  EXPECT_LE(*lastCaption - *firstCaption, 2) << "captions do not start in one column";
+  EXPECT_GT(*firstCaption, *highCentre + imageSize / 2);
+}
+
 TEST_F(MenuE2E, ExitEndsTheProgram) {
   ProgramRun run("menu-exit");
   ASSERT_TRUE(run.Start());

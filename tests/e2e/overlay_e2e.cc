@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <utility>
 
 #include "driver.h"
 
@@ -106,3 +107,51 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
+
+namespace {
+
+// The overlay's size and its font follow one DPI. A WM_DPICHANGED (sent here
+// as a move onto a 144-dpi monitor brings it) rescales both, once: the same
+// DPI again, or a DPI of 0, changes nothing. The next move finds the monitor
+// as it really is (96 dpi) and rescales back, and that move is saved.
+TEST_F(OverlayE2E, ADpiChangeRescalesSizeAndFontOnce) {
+  ProgramRun run("dpi-change");
+  WriteFileText(run.Path("settings.ini"), "[Settings]\r\nLeft=300\r\nTop=200\r\nDisplayDuration=600000\r\n");
+  ASSERT_TRUE(run.Start());
+  ASSERT_TRUE(WaitFor([&] { return run.Visible(); }, 3000)) << run.Describe();
+  const auto size = [&] {
+    const RECT r = run.Rect();
+    return std::make_pair(int(r.right - r.left), int(r.bottom - r.top));
+  };
+  // The caption's two lines, black on the overlay: their height follows the font.
+  const auto textHeight = [&] {
+    const RECT r = run.Rect();
+    const auto [first, last] = ScreenCapture(r).RowsWith(RGB(0, 0, 0));
+    return first < 0 ? 0 : last - first;
+  };
+  ASSERT_EQ(size(), std::make_pair(370, 140)) << run.Describe();
+  const int text96 = textHeight();
+  ASSERT_GT(text96, 20);
+
+  const auto sendDpi = [&](int dpi) {
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(run.Overlay(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), 0, SMTO_ABORTIFHUNG, 2000, &result);
+  };
+  for (int dpi : {144, 144, 0}) {
+    SCOPED_TRACE(dpi);
+    sendDpi(dpi);
+    EXPECT_TRUE(WaitFor([&] { return size() == std::make_pair(555, 210); }, 2000)) << run.Describe();
+  }
+  EXPECT_TRUE(WaitFor([&] { return textHeight() > text96 * 13 / 10; }, 2000)) << textHeight() << " vs " << text96;
+  EXPECT_LT(textHeight(), text96 * 17 / 10);
+
+  SetWindowPos(run.Overlay(), nullptr, 320, 220, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_TRUE(WaitFor([&] { return size() == std::make_pair(370, 140); }, 2000)) << run.Describe();
+  EXPECT_TRUE(WaitFor([&] { return textHeight() == text96; }, 2000)) << textHeight() << " vs " << text96;
+  EXPECT_TRUE(WaitFor([&] {
+    const std::string ini = ReadFileText(run.Path("settings.ini"));
+    return ini.find("Left=320") != std::string::npos && ini.find("Top=220") != std::string::npos;
+  }, 2000)) << ReadFileText(run.Path("settings.ini"));
+}
+
+}  // namespace

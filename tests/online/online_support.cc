@@ -29,7 +29,10 @@ void RunHost(const std::string& commandLine) {
 
 std::string NewName(const std::string& stem) {
   static std::atomic<int> counter{0};
-  return stem + "-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
+  // Wine hands out process ids again; the tick count keeps names of earlier
+  // runs, and their databases and logs, apart.
+  return stem + "-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount64()) + "-" +
+         std::to_string(++counter);
 }
 
 }  // namespace

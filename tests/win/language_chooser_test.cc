@@ -445,13 +445,18 @@ TEST_F(LanguageChooserTest, FixedSizeWindowLaidOutForItsDpi) {
   EXPECT_EQ(clientSize(), std::make_pair(MulDiv(622, dpi, 96), MulDiv(227, dpi, 96)));
   EXPECT_EQ(itemHeight(), MulDiv(18, dpi, 96));
 
-  // Moved to a monitor of 144 dpi: the system suggests the new frame, the
-  // controls follow.
+  // Moved to a monitor of 144 dpi: the system suggests the new frame; the
+  // dialog takes its place, its client area is the 96-dpi size scaled
+  // (227 * 1.5 rounds to 341), and the controls follow.
   RECT frame{0, 0, 933, 340};
   AdjustWindowRectEx(&frame, static_cast<DWORD>(style), FALSE, static_cast<DWORD>(GetWindowLongW(dialog, GWL_EXSTYLE)));
   OffsetRect(&frame, 40 - frame.left, 30 - frame.top);
   SendMessageW(dialog, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&frame));
-  EXPECT_EQ(clientSize(), std::make_pair(933, 340));
+  EXPECT_EQ(clientSize(), std::make_pair(933, 341));
+  RECT placed{};
+  GetWindowRect(dialog, &placed);
+  EXPECT_EQ(placed.left, 40);
+  EXPECT_EQ(placed.top, 30);
   EXPECT_EQ(itemHeight(), 27);
   RECT ok;
   GetWindowRect(GetDlgItem(dialog, TTranslateForm::kBitBtn2), &ok);

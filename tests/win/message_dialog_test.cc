@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -299,6 +300,62 @@ TEST(MessageDlgTest, ButtonsFitTheirCaptions) {
   EXPECT_EQ(longer.widths[0], longer.widths[1]);
   EXPECT_GT(longer.widths[0], english.widths[0]);
   EXPECT_GT(longer.widths[0], longer.textWidth);
+}
+
+// On a monitor of another DPI the dialog lays itself out again: its font and
+// buttons scaled, the text and the buttons within the client area.
+TEST(MessageDlgTest, ANewDpiScalesTheFontAndTheLayout) {
+  struct Look {
+    int fontHeight = 0;
+    SIZE button{};
+    SIZE client{};
+    RECT text{};
+  };
+  const auto look = [](HWND dialog) {
+    Look l;
+    const std::vector<HWND> buttons = ButtonsOf(dialog);
+    if (buttons.empty()) return l;
+    LOGFONTW lf{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(buttons[0], WM_GETFONT, 0, 0)), sizeof lf, &lf);
+    l.fontHeight = std::abs(lf.lfHeight);
+    RECT r{};
+    GetWindowRect(buttons[0], &r);
+    l.button = {r.right - r.left, r.bottom - r.top};
+    GetClientRect(dialog, &r);
+    l.client = {r.right, r.bottom};
+    GetWindowRect(GetDlgItem(dialog, 0xFFFF), &l.text);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&l.text), 2);
+    return l;
+  };
+  Look before, after;
+  RECT placeBefore{}, placeAfter{};
+  const DialogRun run = RunDialog(
+      [] {
+        return MessageDlgCustom("Anwendung neu starten?", MsgDlgType::Confirmation, mbYes | mbNo, {"Ja", "Nein"},
+                                "Bestätigung");
+      },
+      [](HWND dialog) { return PostMessageW(dialog, WM_CLOSE, 0, 0) != FALSE; },
+      [&](HWND dialog) {
+        before = look(dialog);
+        GetWindowRect(dialog, &placeBefore);
+        RECT suggested = placeBefore;
+        SendMessageW(dialog, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+        after = look(dialog);
+        GetWindowRect(dialog, &placeAfter);
+      });
+  ASSERT_TRUE(run.seen);
+  EXPECT_EQ(run.result, mrCancel);
+  EXPECT_NEAR(after.fontHeight, MulDiv(before.fontHeight, 144, 96), 1);
+  EXPECT_EQ(after.button.cy, MulDiv(before.button.cy, 144, 96));
+  EXPECT_GE(after.button.cx, MulDiv(before.button.cx, 144, 96) - 1);
+  EXPECT_GT(after.client.cx, before.client.cx);
+  EXPECT_GT(after.client.cy, before.client.cy);
+  EXPECT_LE(after.text.right, after.client.cx);
+  EXPECT_LE(after.text.bottom, after.client.cy);
+  // Sent from the test's other thread, the suggestion is not followed: the
+  // dialog keeps its top-left corner.
+  EXPECT_EQ(placeAfter.left, placeBefore.left);
+  EXPECT_EQ(placeAfter.top, placeBefore.top);
 }
 
 LRESULT CALLBACK PlainWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
