@@ -1,9 +1,7 @@
 #include "about/about_box_win.h"
 
 #include <commctrl.h>
-#include <objbase.h>
 #include <shellapi.h>
-#include <wincodec.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -75,99 +73,6 @@ constexpr int kHiddenPictureWidths[] = {320, 480, 640};
 using UniquePen = std::unique_ptr<std::remove_pointer_t<HPEN>, GdiObjectDeleter>;
 
 // ---- Pictures ----
-
-template <typename T>
-struct ComRelease {
-  void operator()(T* p) const {
-    if (p) p->Release();
-  }
-};
-template <typename T>
-using ComPtr = std::unique_ptr<T, ComRelease<T>>;
-
-IWICImagingFactory* ImagingFactory() {
-  static IWICImagingFactory* factory = [] {
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    IWICImagingFactory* f = nullptr;
-    CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&f));
-    return f;
-  }();
-  return factory;
-}
-
-// A picture resource such as "ABOUT_LOGO_516" (PNG or JPEG) decoded with WIC,
-// scaled to exactly width x height, as a 32-bit premultiplied DIB section.
-UniqueBitmap DecodePicture(const std::string& resourceName, int width, int height) {
-  HMODULE module = GetModuleHandleW(nullptr);
-  HRSRC resource = FindResourceW(module, Widen(resourceName).c_str(), MAKEINTRESOURCEW(10) /* RT_RCDATA */);
-  IWICImagingFactory* factory = ImagingFactory();
-  if (!resource || !factory || width <= 0 || height <= 0) return nullptr;
-  const void* data = LockResource(LoadResource(module, resource));
-  const DWORD size = SizeofResource(module, resource);
-  if (!data || !size) return nullptr;
-
-  IWICStream* rawStream = nullptr;
-  if (FAILED(factory->CreateStream(&rawStream))) return nullptr;
-  ComPtr<IWICStream> stream(rawStream);
-  if (FAILED(stream->InitializeFromMemory(static_cast<BYTE*>(const_cast<void*>(data)), size))) return nullptr;
-  IWICBitmapDecoder* rawDecoder = nullptr;
-  if (FAILED(factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand, &rawDecoder))) {
-    return nullptr;
-  }
-  ComPtr<IWICBitmapDecoder> decoder(rawDecoder);
-  IWICBitmapFrameDecode* rawFrame = nullptr;
-  if (FAILED(decoder->GetFrame(0, &rawFrame))) return nullptr;
-  ComPtr<IWICBitmapFrameDecode> frame(rawFrame);
-
-  IWICBitmapSource* source = frame.get();
-  ComPtr<IWICBitmapScaler> scaler;
-  UINT drawnWidth = 0, drawnHeight = 0;
-  frame->GetSize(&drawnWidth, &drawnHeight);
-  if (static_cast<int>(drawnWidth) != width || static_cast<int>(drawnHeight) != height) {
-    IWICBitmapScaler* rawScaler = nullptr;
-    if (FAILED(factory->CreateBitmapScaler(&rawScaler))) return nullptr;
-    scaler.reset(rawScaler);
-    if (FAILED(scaler->Initialize(frame.get(), static_cast<UINT>(width), static_cast<UINT>(height),
-                                  WICBitmapInterpolationModeFant))) {
-      return nullptr;
-    }
-    source = scaler.get();
-  }
-  IWICFormatConverter* rawConverter = nullptr;
-  if (FAILED(factory->CreateFormatConverter(&rawConverter))) return nullptr;
-  ComPtr<IWICFormatConverter> converter(rawConverter);
-  if (FAILED(converter->Initialize(source, GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone, nullptr, 0,
-                                   WICBitmapPaletteTypeCustom))) {
-    return nullptr;
-  }
-  BITMAPINFO info{};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
-  UniqueBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  const UINT stride = static_cast<UINT>(width) * 4;
-  if (!bitmap || FAILED(converter->CopyPixels(nullptr, stride, stride * static_cast<UINT>(height),
-                                              static_cast<BYTE*>(bits)))) {
-    return nullptr;
-  }
-  return bitmap;
-}
-
-// The picture drawn for the smallest width that is not below the one needed
-// (else the largest), scaled to the size needed: drawn anew for each DPI,
-// never stretched from the size of another.
-template <size_t N>
-UniqueBitmap LoadPicture(const char* baseName, const int (&drawnWidths)[N], int width, int height) {
-  int chosen = drawnWidths[N - 1];
-  for (int drawn : drawnWidths) {
-    if (drawn >= width) {
-      chosen = drawn;
-      break;
-    }
-  }
-  std::string name = std::string(baseName) + "_" + std::to_string(chosen);
-  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
-  return DecodePicture(name, width, height);
-}
 
 // ---- Shell ----
 
@@ -581,9 +486,9 @@ void TAboutBox::LoadLook() {
   rainFont_ = std::move(rainFont);
 
   // HighDPIImageYukle: both pictures drawn anew at the size for this DPI.
-  UniqueBitmap logo = LoadPicture("about_logo", kLogoWidths, Scale(kImage2.width), Scale(kImage2.height));
+  UniqueBitmap logo = LoadPicture("about_logo", std::span<const int>(kLogoWidths), Scale(kImage2.width), Scale(kImage2.height));
   UniqueBitmap hidden =
-      LoadPicture("about_cat", kHiddenPictureWidths, Scale(kImageEgg.width), Scale(kImageEgg.height));
+      LoadPicture("about_cat", std::span<const int>(kHiddenPictureWidths), Scale(kImageEgg.width), Scale(kImageEgg.height));
   image2_->SetBitmap(logo.get());
   imageEgg_->SetBitmap(hidden.get());
   logo_ = std::move(logo);

@@ -31,13 +31,14 @@ IWICImagingFactory* Factory() {
   return factory;
 }
 
-UniqueBitmap Decode(const std::string& resourceName, int targetSize) {
+}  // namespace
+
+UniqueBitmap DecodePictureResource(const std::string& resourceName, int width, int height) {
   HMODULE module = GetModuleHandleW(nullptr);
   HRSRC resource = FindResourceW(module, Widen(resourceName).c_str(), MAKEINTRESOURCEW(10) /* RT_RCDATA */);
   IWICImagingFactory* factory = Factory();
-  if (!resource || !factory) return nullptr;
-  HGLOBAL loaded = LoadResource(module, resource);
-  const void* data = LockResource(loaded);
+  if (!resource || !factory || width <= 0 || height <= 0) return nullptr;
+  const void* data = LockResource(LoadResource(module, resource));
   const DWORD size = SizeofResource(module, resource);
   if (!data || !size) return nullptr;
 
@@ -56,17 +57,17 @@ UniqueBitmap Decode(const std::string& resourceName, int targetSize) {
 
   IWICBitmapSource* source = frame.get();
   ComPtr<IWICBitmapScaler> scaler;
-  UINT width = 0, height = 0;
-  frame->GetSize(&width, &height);
-  if (static_cast<int>(width) != targetSize) {
+  UINT drawnWidth = 0, drawnHeight = 0;
+  frame->GetSize(&drawnWidth, &drawnHeight);
+  if (static_cast<int>(drawnWidth) != width || static_cast<int>(drawnHeight) != height) {
     IWICBitmapScaler* rawScaler = nullptr;
-    if (SUCCEEDED(factory->CreateBitmapScaler(&rawScaler))) {
-      scaler.reset(rawScaler);
-      if (SUCCEEDED(scaler->Initialize(frame.get(), targetSize, targetSize, WICBitmapInterpolationModeFant))) {
-        source = scaler.get();
-        width = height = static_cast<UINT>(targetSize);
-      }
+    if (FAILED(factory->CreateBitmapScaler(&rawScaler))) return nullptr;
+    scaler.reset(rawScaler);
+    if (FAILED(scaler->Initialize(frame.get(), static_cast<UINT>(width), static_cast<UINT>(height),
+                                  WICBitmapInterpolationModeFant))) {
+      return nullptr;
     }
+    source = scaler.get();
   }
   IWICFormatConverter* rawConverter = nullptr;
   if (FAILED(factory->CreateFormatConverter(&rawConverter))) return nullptr;
@@ -76,31 +77,34 @@ UniqueBitmap Decode(const std::string& resourceName, int targetSize) {
     return nullptr;
   }
   BITMAPINFO info{};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), static_cast<LONG>(width), -static_cast<LONG>(height), 1, 32, BI_RGB,
-                    0, 0, 0, 0, 0};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
   void* bits = nullptr;
   UniqueBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  if (!bitmap || FAILED(converter->CopyPixels(nullptr, width * 4, width * height * 4, static_cast<BYTE*>(bits)))) {
+  const UINT stride = static_cast<UINT>(width) * 4;
+  if (!bitmap || FAILED(converter->CopyPixels(nullptr, stride, stride * static_cast<UINT>(height),
+                                              static_cast<BYTE*>(bits)))) {
     return nullptr;
   }
   return bitmap;
 }
 
-}  // namespace
-
-UniqueBitmap LoadImageForDpi(const std::string& baseName, int size96, int dpi) {
-  const int target = std::max(1, MulDiv(size96, dpi > 0 ? dpi : 96, 96));
-  // The drawn size that equals the target, else the smallest larger one, else the largest.
-  int chosen = kDrawnSizes[std::size(kDrawnSizes) - 1];
-  for (int drawn : kDrawnSizes) {
-    if (drawn >= target) {
+UniqueBitmap LoadPicture(const std::string& baseName, std::span<const int> drawnWidths, int width, int height) {
+  if (drawnWidths.empty()) return nullptr;
+  int chosen = drawnWidths.back();
+  for (int drawn : drawnWidths) {
+    if (drawn >= width) {
       chosen = drawn;
       break;
     }
   }
   std::string name = baseName + "_" + std::to_string(chosen);
   std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
-  return Decode(name, target);
+  return DecodePictureResource(name, width, height);
+}
+
+UniqueBitmap LoadImageForDpi(const std::string& baseName, int size96, int dpi) {
+  const int target = std::max(1, MulDiv(size96, dpi > 0 ? dpi : 96, 96));
+  return LoadPicture(baseName, kDrawnSizes, target, target);
 }
 
 void DrawImage(HDC dc, HBITMAP image, int x, int y) {

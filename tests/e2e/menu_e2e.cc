@@ -221,7 +221,9 @@ TEST_F(MenuE2E, TheMenuShowsImagesAndCheckMarkInOneColumnBesideWholeCaptions) {
     const MenuPicture::Run& mark = band.runs[0];
     EXPECT_LE(mark.right - mark.left, imageSize) << "the image or mark runs into the caption";
     EXPECT_GE(band.runs[1].left - mark.right, 3) << "no gap between the image and the caption";
-    if (i != 0) EXPECT_FALSE(picture.nearBlackIn(screen, band, mark)) << "black where the image is transparent";
+    if (i != 0) {
+      EXPECT_FALSE(picture.nearBlackIn(screen, band, mark)) << "black where the image is transparent";
+    }
     columnCentres.push_back((mark.left + mark.right) / 2);
     captionStarts.push_back(band.runs[1].left);
   }
