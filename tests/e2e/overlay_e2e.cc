@@ -44,7 +44,9 @@ TEST_F(OverlayE2E, DefaultPlacementIsTheBottomRightOfTheWorkArea) {
   HRGN region = CreateRectRgn(0, 0, 0, 0);
   EXPECT_EQ(GetWindowRgn(run.Overlay(), region), COMPLEXREGION);  // rounded corners
   DeleteObject(region);
-  EXPECT_TRUE(GetWindowLongW(run.Overlay(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+  // Showing drops and sets the topmost state again to come above newer
+  // topmost windows; between the two it is briefly not topmost.
+  EXPECT_TRUE(WaitFor([&] { return (GetWindowLongW(run.Overlay(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }, 2000));
 }
 
 TEST_F(OverlayE2E, ShortcutsAreShownAndLoneLettersAreNot) {
