@@ -1,6 +1,6 @@
 # Thin wrappers over scripts/ and cmake. Every target installs what is missing first.
 MAKEFLAGS += --no-print-directory
-.PHONY: all setup build build-native build-windows test run demo bench screens service clean
+.PHONY: all setup build build-native build-windows test run demo bench screens service dist clean
 
 JOBS ?= $(shell nproc)
 NATIVE := build/native
@@ -36,6 +36,10 @@ bench: build
 screens: build-windows
 	@bash scripts/screens
 
+# The release: the portable zip, the per-user MSI and their SHA-256 in build/dist.
+dist: setup
+	@bash scripts/dist
+
 # The maker's web service on http://127.0.0.1:8080 and https://127.0.0.1:8443 (throw-away certificate), for trying
 # the program against it. Ctrl+C stops it.
 service: setup
@@ -50,4 +54,4 @@ service: setup
 
 clean:
 	rm -rf $(NATIVE) $(WINDOWS) build/wineprefix build/wineprefix-144 build/wineprefix-online build/online \
-	  build/demo build/screens build/service
+	  build/demo build/screens build/service build/dist build/windows-dist build/wineprefix-install

@@ -3,9 +3,14 @@
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00 WINVER=0x0A00)
 add_link_options(-static)
+# Reproducible builds: no link time in the PE header and no build folder in the binary,
+# so two checkouts of one commit give the same bytes.
+add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${CMAKE_SOURCE_DIR}=.;-ffile-prefix-map=${CMAKE_BINARY_DIR}=build>")
+add_link_options(-Wl,--no-insert-timestamp)
 
-set(WIN_SYSTEM_LIBS user32 gdi32 shell32 comctl32 comdlg32 version advapi32 ole32 oleaut32 uuid
-    windowscodecs winhttp msimg32)
+# Only KnownDLLs (and comctl32, bound through the manifest) are imported: the system loads them from its
+# own folder. version.dll and winhttp.dll are loaded at run time from there (src/ui/system_dll_win.cc).
+set(WIN_SYSTEM_LIBS user32 gdi32 shell32 comctl32 comdlg32 advapi32 ole32 oleaut32 uuid)
 
 # PCRE2 (the e-mail check), cross-built into build/deps by scripts/setup and linked statically.
 set(PRESSGLOW_PCRE2_PREFIX "${CMAKE_SOURCE_DIR}/build/deps/pcre2" CACHE PATH "MinGW build of PCRE2")

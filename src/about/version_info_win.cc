@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "ui/system_dll_win.h"
 #include "ui/text_win.h"
 
 std::string SystemErrorMessage(unsigned long code) {
@@ -29,10 +30,10 @@ namespace {
 void ReadEXEVersionData(const std::string& fileName, TEXEVersionData& data) {
   const std::wstring path = Widen(fileName);
   DWORD handle = 0;
-  const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &handle);
+  const DWORD size = system_dll::GetFileVersionInfoSizeW(path.c_str(), &handle);
   if (size == 0) RaiseLastOsError();
   std::vector<unsigned char> buffer(size);
-  if (!GetFileVersionInfoW(path.c_str(), 0, size, buffer.data())) RaiseLastOsError();
+  if (!system_dll::GetFileVersionInfoW(path.c_str(), 0, size, buffer.data())) RaiseLastOsError();
 
   struct Translation {
     WORD language;
@@ -40,7 +41,7 @@ void ReadEXEVersionData(const std::string& fileName, TEXEVersionData& data) {
   };
   Translation* translations = nullptr;
   UINT length = 0;
-  if (!VerQueryValueW(buffer.data(), L"\\VarFileInfo\\Translation\\", reinterpret_cast<void**>(&translations),
+  if (!system_dll::VerQueryValueW(buffer.data(), L"\\VarFileInfo\\Translation\\", reinterpret_cast<void**>(&translations),
                       &length) ||
       !translations || length < sizeof(Translation)) {
     if (GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
@@ -69,7 +70,7 @@ void ReadEXEVersionData(const std::string& fileName, TEXEVersionData& data) {
   for (const auto& f : fields) {
     wchar_t* value = nullptr;
     UINT valueLength = 0;
-    if (VerQueryValueW(buffer.data(), (prefix + f.name).c_str(), reinterpret_cast<void**>(&value), &valueLength) &&
+    if (system_dll::VerQueryValueW(buffer.data(), (prefix + f.name).c_str(), reinterpret_cast<void**>(&value), &valueLength) &&
         value) {
       // The value is zero-terminated; the reported length is not relied on.
       data.*f.field = Narrow(value);
@@ -80,13 +81,13 @@ void ReadEXEVersionData(const std::string& fileName, TEXEVersionData& data) {
 uint32_t FixedFileVersionMs(const std::string& fileName) {
   const std::wstring path = Widen(fileName);
   DWORD handle = 0;
-  const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &handle);
+  const DWORD size = system_dll::GetFileVersionInfoSizeW(path.c_str(), &handle);
   if (size == 0) return 0xFFFFFFFFu;
   std::vector<unsigned char> buffer(size);
-  if (!GetFileVersionInfoW(path.c_str(), 0, size, buffer.data())) return 0xFFFFFFFFu;
+  if (!system_dll::GetFileVersionInfoW(path.c_str(), 0, size, buffer.data())) return 0xFFFFFFFFu;
   VS_FIXEDFILEINFO* info = nullptr;
   UINT length = 0;
-  if (!VerQueryValueW(buffer.data(), L"\\", reinterpret_cast<void**>(&info), &length) || !info ||
+  if (!system_dll::VerQueryValueW(buffer.data(), L"\\", reinterpret_cast<void**>(&info), &length) || !info ||
       length < sizeof(VS_FIXEDFILEINFO)) {
     return 0xFFFFFFFFu;
   }

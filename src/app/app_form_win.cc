@@ -128,7 +128,7 @@ void TAppForm::FormCreate() {
 
   SettingsStore& ini = *settingsIni_;
   if (ini.ValueExists(kSection, "DisplayDuration")) {
-    state_.DisplayDuration = ReadInteger(ini, kSection, "DisplayDuration", 1000);
+    state_.DisplayDuration = UsableDisplayDuration(ReadInteger(ini, kSection, "DisplayDuration", 1000));
     presenter_->TimerFadeout().SetInterval(state_.DisplayDuration);
   }
   if (ini.ValueExists(kSection, "MinimumButtons")) {
@@ -271,8 +271,8 @@ void TAppForm::RestoreFromSettings() {
                          : static_cast<int>(current.bottom - current.top);
   RECT work{};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  const int left = ReadInteger(ini, kSection, "Left", (work.right - work.left) - width);
-  const int top = ReadInteger(ini, kSection, "Top", (work.bottom - work.top) - height);
+  const int left = ReadInteger(ini, kSection, "Left", ClampToInt(int64_t(work.right) - work.left - width));
+  const int top = ReadInteger(ini, kSection, "Top", ClampToInt(int64_t(work.bottom) - work.top - height));
   FormDuzgunYerlestir(height, width, left, top);
 
   // A query that reports 0 keeps the DPI the overlay was made at.
@@ -382,7 +382,8 @@ void TAppForm::RememberFormPosition(int noteheight, int notewidth, int noteleft,
   placement.length = sizeof placement;
   placement.flags = 0;
   placement.showCmd = IsWindowVisible(Handle()) ? SW_SHOWNOACTIVATE : SW_HIDE;
-  placement.rcNormalPosition = RECT{noteleft, notetop, noteleft + notewidth, notetop + noteheight};
+  const Rect r = PlacementRect(noteleft, notetop, notewidth, noteheight);
+  placement.rcNormalPosition = RECT{r.left, r.top, r.right, r.bottom};
   SetWindowPlacement(Handle(), &placement);
 }
 
@@ -424,8 +425,16 @@ void TAppForm::FormMouseMove(POINT screen) {
 }
 
 void TAppForm::FormMouseUp() {
-  dragging_ = false;
+  // Releasing the capture ends the drag through WM_CAPTURECHANGED; when the
+  // capture is already gone, the drag ends here.
   if (GetCapture() == Handle()) ReleaseCapture();
+  EndDrag();
+}
+
+void TAppForm::EndDrag() {
+  if (!dragging_) return;
+  dragging_ = false;
+  if (positionPending_) SavePosition();
 }
 
 // Snaps a pure move (same size, not to (0, 0)) to the edges of the work area
@@ -449,7 +458,7 @@ void TAppForm::SnapPosition(WINDOWPOS& pos) {
   pos.y = y;
 }
 
-// Every move is saved while position saving is on. A move onto a monitor with
+// Every move is saved while position saving is on, a drag's when it ends. A move onto a monitor with
 // another DPI, and the system's WM_DPICHANGED for it, both come to
 // FollowMonitorDpi; whichever arrives first rescales, and the other then
 // finds LastMonitorDpi already at the new DPI, so one change of monitor scale
@@ -457,9 +466,29 @@ void TAppForm::SnapPosition(WINDOWPOS& pos) {
 void TAppForm::OnMove() {
   if (!state_.PositionSavingEnabled) return;
   FollowMonitorDpi(MonitorDpiOf(Handle()));
+  // A drag moves the overlay once per mouse move: its last position is
+  // written when it ends, not the file once per pixel.
+  if (dragging_) {
+    positionPending_ = true;
+    return;
+  }
+  SavePosition();
+}
+
+void TAppForm::SavePosition() {
+  positionPending_ = false;
+  if (!state_.PositionSavingEnabled) return;
   const RECT r = WindowRect();
-  WriteInteger(*settingsIni_, kSection, "Left", r.left);
-  WriteInteger(*settingsIni_, kSection, "Top", r.top);
+  try {
+    WriteInteger(*settingsIni_, kSection, "Left", r.left);
+    WriteInteger(*settingsIni_, kSection, "Top", r.top);
+    positionWriteRefused_ = false;
+  } catch (const SettingsWriteError&) {
+    // A read-only settings.ini refuses every move: one report is enough.
+    if (positionWriteRefused_) return;
+    positionWriteRefused_ = true;
+    throw;
+  }
 }
 
 // The suggested rectangle is not used: the overlay keeps its top-left corner
@@ -571,7 +600,7 @@ LRESULT TAppForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       FormMouseUp();
       return 0;
     case WM_CAPTURECHANGED:
-      dragging_ = false;
+      EndDrag();
       return 0;
     case WM_WINDOWPOSCHANGING:
       SnapPosition(*reinterpret_cast<WINDOWPOS*>(lp));

@@ -88,6 +88,10 @@ class TAppForm : public Window, public OverlayView, public MainWindow {
   void FormMouseDown(int button, POINT screen);
   void FormMouseMove(POINT screen);
   void FormMouseUp();
+  // Ends a drag (button up or capture lost) and saves the position it left.
+  void EndDrag();
+  // Writes Left and Top; a refused write is reported once until one succeeds again.
+  void SavePosition();
   void SnapPosition(WINDOWPOS& pos);
   void OnMove();
   void OnDpiChanged(int dpi);
@@ -128,6 +132,8 @@ class TAppForm : public Window, public OverlayView, public MainWindow {
 
   int snapBuffer_ = 3;
   bool dragging_ = false;
+  bool positionPending_ = false;       // moved during the drag, not yet written
+  bool positionWriteRefused_ = false;  // the last position write was refused and reported
   int dx_ = 0;
   int dy_ = 0;
   bool trackingMouse_ = false;

@@ -6,6 +6,11 @@
 
 // Program entry: one instance per user session, then the message loop.
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  // Every DLL loaded from now on, by this program or by the system on its
+  // behalf, comes from the system folder: never from the program's folder
+  // (a Downloads folder) or the current one.
+  SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+
   // The handle is never closed: the system releases the mutex when the process ends.
   HANDLE mutex = CreateMutexW(nullptr, TRUE, L"ZORVATE_Pressglow");
   if (!mutex || GetLastError() == ERROR_ALREADY_EXISTS) return 0;

@@ -23,6 +23,6 @@ class MainWindow {
   virtual void ApplyLook() = 0;
   // Writes LanguageFile to settings.ini.
   virtual void SetLanguageFile(const std::string& filename) = 0;
-  // Writes start.bat, starts it and ends the program (throws when the batch file cannot be written).
+  // Writes start.bat, starts it and ends the program (throws when the batch file cannot be written or started).
   virtual void Restart() = 0;
 };

@@ -32,7 +32,9 @@ std::string RestartBatchText(const std::string& programPath, bool vistaOrLater, 
   if (switchToUtf8) text += "chcp 65001 >NUL\r\n";
   text += "ECHO This file was created automatically to restart the program.\r\n";
   text += "ECHO It is safe to delete this file.\r\n";
-  if (vistaOrLater) text += "timeout 1\r\n";
+  // By its full path: the batch file runs in the data folder, and cmd would
+  // take a timeout.bat or timeout.exe planted there before the system's.
+  if (vistaOrLater) text += "\"%SystemRoot%\\System32\\timeout.exe\" 1\r\n";
   text += quoted + "\r\n";
   return text;
 }

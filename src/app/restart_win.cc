@@ -65,7 +65,15 @@ void RestartApplication(HWND owner, const std::string& dataFolder) {
   const std::string batch = folder + "start.bat";
   WriteWholeFile(batch, RestartBatchText(ProgramFilePath(), IsVistaOrLater(), ToOem));
   ProcessMessages();
-  ShellExecuteW(owner, L"open", Widen(batch).c_str(), nullptr, Widen(dataFolder).c_str(), SW_HIDE);
+  SetLastError(ERROR_SUCCESS);
+  const auto started = reinterpret_cast<INT_PTR>(
+      ShellExecuteW(owner, L"open", Widen(batch).c_str(), nullptr, Widen(dataFolder).c_str(), SW_HIDE));
+  if (started <= 32) {
+    // Nothing would start the program again: it stays running and says why.
+    const DWORD code = GetLastError();
+    throw std::runtime_error("Cannot start \"" + batch + "\". " +
+                             SystemErrorMessage(code != ERROR_SUCCESS ? code : static_cast<DWORD>(started)));
+  }
   ProcessMessages();
   PostQuitMessage(0);
 }

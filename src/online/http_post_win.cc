@@ -8,12 +8,13 @@
 #include "online/form_encoding.h"
 #include "online/http_text.h"
 #include "ui/text.h"
+#include "ui/system_dll_win.h"
 #include "ui/text_win.h"
 
 namespace {
 
 struct InternetCloser {
-  void operator()(HINTERNET handle) const { WinHttpCloseHandle(handle); }
+  void operator()(HINTERNET handle) const { system_dll::WinHttpCloseHandle(handle); }
 };
 using UniqueInternet = std::unique_ptr<void, InternetCloser>;
 
@@ -63,11 +64,11 @@ const char* KnownWinHttpText(DWORD code) {
 
 std::wstring QueryHeaderText(HINTERNET request, DWORD info) {
   DWORD size = 0;
-  WinHttpQueryHeaders(request, info, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER, &size,
+  system_dll::WinHttpQueryHeaders(request, info, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER, &size,
                       WINHTTP_NO_HEADER_INDEX);
   if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0) return L"";
   std::wstring text(size / sizeof(wchar_t) + 1, L'\0');
-  if (!WinHttpQueryHeaders(request, info, WINHTTP_HEADER_NAME_BY_INDEX, text.data(), &size,
+  if (!system_dll::WinHttpQueryHeaders(request, info, WINHTTP_HEADER_NAME_BY_INDEX, text.data(), &size,
                            WINHTTP_NO_HEADER_INDEX)) {
     return L"";
   }
@@ -78,7 +79,7 @@ std::wstring QueryHeaderText(HINTERNET request, DWORD info) {
 DWORD StatusCode(HINTERNET request) {
   DWORD status = 0;
   DWORD size = sizeof status;
-  if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+  if (!system_dll::WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
                            WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX)) {
     FailLast();
   }
@@ -89,7 +90,7 @@ std::string ReadBody(HINTERNET request) {
   std::string body;
   for (;;) {
     DWORD available = 0;
-    if (!WinHttpQueryDataAvailable(request, &available)) FailLast();
+    if (!system_dll::WinHttpQueryDataAvailable(request, &available)) FailLast();
     if (available == 0) return body;
     if (body.size() + available > kMaxAnswerBytes) {
       throw HttpPostError("The server's answer is larger than " + std::to_string(kMaxAnswerBytes) + " bytes");
@@ -97,7 +98,7 @@ std::string ReadBody(HINTERNET request) {
     const size_t at = body.size();
     body.resize(at + available);
     DWORD read = 0;
-    if (!WinHttpReadData(request, body.data() + at, available, &read)) FailLast();
+    if (!system_dll::WinHttpReadData(request, body.data() + at, available, &read)) FailLast();
     body.resize(at + read);
     if (read == 0) return body;
   }
@@ -117,38 +118,38 @@ std::string HttpPostForm(const std::string& url, const std::vector<std::string>&
   parts.dwHostNameLength = 256;
   parts.lpszUrlPath = path.data();
   parts.dwUrlPathLength = static_cast<DWORD>(path.size());
-  if (!WinHttpCrackUrl(wideUrl.c_str(), static_cast<DWORD>(wideUrl.size()), 0, &parts)) FailLast();
+  if (!system_dll::WinHttpCrackUrl(wideUrl.c_str(), static_cast<DWORD>(wideUrl.size()), 0, &parts)) FailLast();
   path.resize(parts.dwUrlPathLength);
   if (path.empty()) path = L"/";
 
   // No user agent of our own: the client's default stands.
-  UniqueInternet session(WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+  UniqueInternet session(system_dll::WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
                                      WINHTTP_NO_PROXY_BYPASS, 0));
   if (!session) FailLast();
   const int timeout = timeoutMs > 0 ? timeoutMs : 0;
-  if (!WinHttpSetTimeouts(session.get(), timeout, timeout, timeout, timeout)) FailLast();
+  if (!system_dll::WinHttpSetTimeouts(session.get(), timeout, timeout, timeout, timeout)) FailLast();
 
-  UniqueInternet connection(WinHttpConnect(session.get(), host, parts.nPort, 0));
+  UniqueInternet connection(system_dll::WinHttpConnect(session.get(), host, parts.nPort, 0));
   if (!connection) FailLast();
 
   // The plain variant speaks HTTP/1.0, so the server closes after answering.
-  UniqueInternet request(WinHttpOpenRequest(connection.get(), L"POST", path.c_str(), secure ? nullptr : L"HTTP/1.0",
+  UniqueInternet request(system_dll::WinHttpOpenRequest(connection.get(), L"POST", path.c_str(), secure ? nullptr : L"HTTP/1.0",
                                             WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
                                             secure ? WINHTTP_FLAG_SECURE : 0));
   if (!request) FailLast();
   // The wait for the answer's headers has a limit of its own (90 s by default).
   DWORD responseTimeout = static_cast<DWORD>(timeout);
-  WinHttpSetOption(request.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseTimeout, sizeof responseTimeout);
+  system_dll::WinHttpSetOption(request.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseTimeout, sizeof responseTimeout);
 
   const std::wstring headers = secure ? L"Connection: close\r\n"
                                         L"Content-Type: application/x-www-form-urlencoded; charset=utf-8\r\n"
                                       : L"Content-Type: application/x-www-form-urlencoded\r\n";
   std::string body = FormEncode(fields);
-  if (!WinHttpSendRequest(request.get(), headers.c_str(), static_cast<DWORD>(-1), body.data(),
+  if (!system_dll::WinHttpSendRequest(request.get(), headers.c_str(), static_cast<DWORD>(-1), body.data(),
                           static_cast<DWORD>(body.size()), static_cast<DWORD>(body.size()), 0)) {
     FailLast();
   }
-  if (!WinHttpReceiveResponse(request.get(), nullptr)) FailLast();
+  if (!system_dll::WinHttpReceiveResponse(request.get(), nullptr)) FailLast();
 
   if (!secure) {
     const DWORD status = StatusCode(request.get());

@@ -6,6 +6,7 @@
 #include "app/keyboard_locale_win.h"
 #include "online/os_description.h"
 #include "online/registry_win.h"
+#include "ui/system_dll_win.h"
 #include "ui/text_win.h"
 
 namespace {
@@ -13,13 +14,13 @@ namespace {
 // Product version (major, minor, build) of a system file; false when unreadable.
 bool ProductVersionOf(const std::wstring& path, int& major, int& minor, int& build) {
   DWORD handle = 0;
-  const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &handle);
+  const DWORD size = system_dll::GetFileVersionInfoSizeW(path.c_str(), &handle);
   if (size == 0) return false;
   std::vector<unsigned char> buffer(size);
-  if (!GetFileVersionInfoW(path.c_str(), 0, size, buffer.data())) return false;
+  if (!system_dll::GetFileVersionInfoW(path.c_str(), 0, size, buffer.data())) return false;
   VS_FIXEDFILEINFO* info = nullptr;
   UINT length = 0;
-  if (!VerQueryValueW(buffer.data(), L"\\", reinterpret_cast<void**>(&info), &length) || !info ||
+  if (!system_dll::VerQueryValueW(buffer.data(), L"\\", reinterpret_cast<void**>(&info), &length) || !info ||
       length < sizeof(VS_FIXEDFILEINFO)) {
     return false;
   }

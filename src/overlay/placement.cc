@@ -5,6 +5,16 @@
 #include <cstdlib>
 #include <limits>
 
+int ClampToInt(int64_t value) {
+  if (value > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  if (value < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+  return int(value);
+}
+
+Rect PlacementRect(int left, int top, int width, int height) {
+  return Rect{left, top, ClampToInt(int64_t(left) + width), ClampToInt(int64_t(top) + height)};
+}
+
 bool SnapApplies(int newX, int newY, int newWidth, int newHeight, int currentWidth, int currentHeight) {
   return (newX != 0 || newY != 0) && newWidth == currentWidth && newHeight == currentHeight;
 }
@@ -15,8 +25,8 @@ void SnapToWorkArea(int& x, int& y, int width, int height, Rect workArea, int sn
   // The right and bottom tests see the values the left and top tests set.
   if (within(x, workArea.left)) x = workArea.left;
   if (within(y, workArea.top)) y = workArea.top;
-  if (within(int64_t(x) + width, workArea.right)) x = workArea.right - width;
-  if (within(int64_t(y) + height, workArea.bottom)) y = workArea.bottom - height;
+  if (within(int64_t(x) + width, workArea.right)) x = ClampToInt(int64_t(workArea.right) - width);
+  if (within(int64_t(y) + height, workArea.bottom)) y = ClampToInt(int64_t(workArea.bottom) - height);
 }
 
 int RescaleForDpi(int length, int newDpi, int oldDpi) {

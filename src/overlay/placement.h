@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 
 // Screen rectangle in pixels; right and bottom lie just outside it.
 struct Rect {
@@ -7,6 +8,14 @@ struct Rect {
   int right = 0;
   int bottom = 0;
 };
+
+// A value computed in 64 bits, held to the range of int.
+int ClampToInt(int64_t value);
+
+// The rectangle at (left, top) of width x height. Right and bottom are summed
+// in 64 bits and held to the range of int: a hand-edited position or size
+// near the 32-bit limits must not overflow.
+Rect PlacementRect(int left, int top, int width, int height);
 
 // A position change of the overlay snaps to the work area only when it is a
 // pure move (the size stays) to somewhere other than (0, 0).

@@ -124,6 +124,8 @@ void WriteInteger(SettingsStore& store, const std::string& section, const std::s
   store.WriteString(section, key, std::to_string(value));
 }
 
+int32_t UsableDisplayDuration(int32_t milliseconds) { return milliseconds > 0 ? milliseconds : 1; }
+
 bool ReadSwitchIs(SettingsStore& store, const std::string& section, const std::string& key, std::string_view word) {
   return store.ReadString(section, key, "") == word;
 }

@@ -18,6 +18,10 @@ std::optional<int32_t> ParseSettingsInteger(std::string_view text);
 int32_t ReadInteger(SettingsStore& store, const std::string& section, const std::string& key, int32_t defaultValue);
 void WriteInteger(SettingsStore& store, const std::string& section, const std::string& key, int32_t value);
 
+// A display duration in milliseconds as the overlay uses it: 0 or below,
+// which would keep the overlay up for ever, counts as 1.
+int32_t UsableDisplayDuration(int32_t milliseconds);
+
 // Switches are stored as "ON"/"OFF". A reader tests for one word only, exactly
 // and case-sensitively, which fixes the switch's default: every other text,
 // and a missing key, counts as the other state.

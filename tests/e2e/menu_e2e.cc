@@ -258,6 +258,9 @@ TEST_F(MenuE2E, ResetToDefaultsAsksAndRestartsWithoutSettings) {
   ProgramRun run("reset");
   WriteFileText(run.Path("settings.ini"),
                 "[Settings]\r\nWidth=500\r\nLeft=200\r\nTop=200\r\nDisplayDuration=60000\r\n");
+  // A web page or another user may drop a timeout.bat into a writable program folder,
+  // where the batch file runs: the restart must take the system's timeout.exe.
+  WriteFileText(run.Path("timeout.bat"), "@ECHO planted> planted.txt\r\n");
   ASSERT_TRUE(run.Start());
   ASSERT_TRUE(WaitFor([&] { return run.Visible(); }, 3000));
 
@@ -272,13 +275,14 @@ TEST_F(MenuE2E, ResetToDefaultsAsksAndRestartsWithoutSettings) {
   HostInput("sleep 0.3 key Return");  // Yes is the default button
   ASSERT_TRUE(WaitFor([&] { return !run.IsRunning(); }, 5000)) << run.Describe();
   EXPECT_FALSE(FileExists(run.Path("settings.ini")));
-  EXPECT_NE(ReadFileText(run.Path("start.bat")).find("timeout 1\r\n"), std::string::npos);
+  EXPECT_NE(ReadFileText(run.Path("start.bat")).find("\\System32\\timeout.exe\" 1\r\n"), std::string::npos);
   // The batch file starts the program again about a second later, from the defaults.
   EXPECT_TRUE(WaitFor([&] { return InstanceStartedFrom(run.Path("pressglow.exe")) != 0; }, 10000))
       << "no new instance";
   RECT r{};
   GetWindowRect(FindWindowW(L"TAppForm", nullptr), &r);
   EXPECT_EQ(r.right - r.left, 370);
+  EXPECT_FALSE(FileExists(run.Path("planted.txt"))) << "the planted timeout.bat ran";
   EndEveryInstance();
 }
 

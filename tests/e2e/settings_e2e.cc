@@ -1,9 +1,49 @@
 // settings.ini and the language file applied at start, dragging and saving the position.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "driver.h"
 
 namespace {
+
+// Makes a file truly unwritable for the program (the tests run as root, so the
+// read-only attribute alone would not stop a write), and writable again.
+void SetImmutable(const std::string& path, bool immutable) {
+  std::wstring line = std::wstring(L"Z:\\usr\\bin\\chattr ") + (immutable ? L"+i " : L"-i ");
+  for (char c : path.substr(2)) line += c == '\\' ? L'/' : static_cast<wchar_t>(c);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    WaitForSingleObject(process.hProcess, 10000);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+}
+
+// The program's visible error reports (message boxes captioned "Pressglow").
+std::vector<HWND> ErrorReports() {
+  std::vector<HWND> found;
+  for (HWND w = FindWindowExW(nullptr, nullptr, L"#32770", L"Pressglow"); w;
+       w = FindWindowExW(nullptr, w, L"#32770", L"Pressglow")) {
+    if (IsWindowVisible(w)) found.push_back(w);
+  }
+  return found;
+}
+
+// Drags the overlay by its middle, ten mouse moves up and to the left.
+void DragOverlay(const RECT& from) {
+  const int x = (from.left + from.right) / 2;
+  const int y = (from.top + from.bottom) / 2;
+  MoveCursor(x, y);
+  MouseButton(MOUSEEVENTF_LEFTDOWN);
+  for (int step = 1; step <= 10; ++step) {
+    MoveCursor(x - 12 * step, y - 6 * step);
+    Sleep(15);
+  }
+  MouseButton(MOUSEEVENTF_LEFTUP);
+}
 
 class SettingsE2E : public ::testing::Test {
  protected:
@@ -75,6 +115,48 @@ TEST_F(SettingsE2E, DraggingMovesTheOverlayAndSavesLeftAndTop) {
   }, 3000)) << ReadFileText(run.Path("settings.ini"));
   MoveCursor(640, 400);  // an empty part of the screen
   EXPECT_TRUE(WaitFor([&] { return run.Alpha() == 205; }, 3000)) << run.Describe();  // pointer left
+}
+
+TEST_F(SettingsE2E, ExtremeValuesStartAndTheOverlayStillFades) {
+  // A position at the 32-bit limits, and a display duration of 0, which counts as 1 ms.
+  ProgramRun run("extreme-values");
+  WriteFileText(run.Path("settings.ini"),
+                "[Settings]\r\nLeft=2147483647\r\nTop=-2147483648\r\nWidth=370\r\nHeight=140\r\n"
+                "DisplayDuration=0\r\n");
+  ASSERT_TRUE(run.Start());
+  ASSERT_TRUE(WaitFor([&] { return run.Visible(); }, 3000)) << run.Describe();
+  EXPECT_TRUE(WaitFor([&] { return !run.Visible(); }, 5000)) << run.Describe();
+  EXPECT_TRUE(run.IsRunning());
+}
+
+TEST_F(SettingsE2E, DragWithAReadOnlySettingsFileReportsOnce) {
+  ProgramRun run("drag-read-only");
+  const std::string ini = run.Path("settings.ini");
+  const std::string text = "[Settings]\r\nLeft=300\r\nTop=200\r\nDisplayDuration=60000\r\n";
+  WriteFileText(ini, text);
+  SetImmutable(ini, true);
+  struct Writable {
+    std::string path;
+    ~Writable() { SetImmutable(path, false); }
+  } writableAgain{ini};
+  ASSERT_TRUE(run.Start());
+  ASSERT_TRUE(WaitFor([&] { return run.Visible(); }, 3000)) << run.Describe();
+  ASSERT_EQ(run.Rect().left, 300) << run.Describe();
+
+  DragOverlay(run.Rect());
+  EXPECT_TRUE(WaitFor([&] { return run.Rect().left == 180 && run.Rect().top == 140; }, 3000)) << run.Describe();
+  ASSERT_TRUE(WaitFor([] { return !ErrorReports().empty(); }, 3000)) << "the refused write was not reported";
+  EXPECT_FALSE(WaitFor([] { return ErrorReports().size() > 1; }, 1000)) << "one report per move";
+  for (HWND box : ErrorReports()) PostMessageW(box, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(WaitFor([] { return ErrorReports().empty(); }, 3000));
+
+  // The file still refuses: a second drag moves the overlay without a new report.
+  DragOverlay(run.Rect());
+  EXPECT_TRUE(WaitFor([&] { return run.Rect().left == 60 && run.Rect().top == 80; }, 3000)) << run.Describe();
+  EXPECT_FALSE(WaitFor([] { return !ErrorReports().empty(); }, 1000)) << "reported again";
+  for (HWND box : ErrorReports()) PostMessageW(box, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(run.IsRunning());
+  EXPECT_EQ(ReadFileText(ini), text);
 }
 
 TEST_F(SettingsE2E, GermanLanguageFileTranslatesTheLockText) {

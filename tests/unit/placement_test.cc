@@ -61,6 +61,30 @@ TEST(PlacementTest, RightAndBottomSeeTheLeftAndTopResult) {
   EXPECT_EQ(y, INT_MAX - 10);
 }
 
+TEST(PlacementTest, PlacementRectHoldsExtremeValues) {
+  // Hand-edited Left, Top, Width and Height near the 32-bit limits.
+  struct Case {
+    const char* what;
+    int left, top, width, height;
+    Rect expected;
+  };
+  const Case cases[] = {
+      {"ordinary", 100, 200, 370, 140, {100, 200, 470, 340}},
+      {"negative monitor", -1920, -1080, 370, 140, {-1920, -1080, -1550, -940}},
+      {"right and bottom past the limit", INT_MAX - 10, INT_MAX, 370, 140, {INT_MAX - 10, INT_MAX, INT_MAX, INT_MAX}},
+      {"largest size", 5, 5, INT_MAX, INT_MAX, {5, 5, INT_MAX, INT_MAX}},
+      {"below the limit", INT_MIN, INT_MIN + 10, -370, -140, {INT_MIN, INT_MIN + 10, INT_MIN, INT_MIN}},
+      {"both limits", INT_MIN, INT_MAX, INT_MAX, INT_MIN, {INT_MIN, INT_MAX, -1, -1}},
+  };
+  for (const Case& c : cases) {
+    const Rect r = PlacementRect(c.left, c.top, c.width, c.height);
+    EXPECT_EQ(r.left, c.expected.left) << c.what;
+    EXPECT_EQ(r.top, c.expected.top) << c.what;
+    EXPECT_EQ(r.right, c.expected.right) << c.what;
+    EXPECT_EQ(r.bottom, c.expected.bottom) << c.what;
+  }
+}
+
 TEST(PlacementTest, RescaleForDpi) {
   struct Case {
     int length, newDpi, oldDpi, expected;

@@ -11,6 +11,8 @@ const std::string kHeader =
     "@ECHO OFF\r\n"
     "ECHO This file was created automatically to restart the program.\r\n"
     "ECHO It is safe to delete this file.\r\n";
+// By its full path: cmd would otherwise run a timeout.bat from the data folder, where the batch runs.
+const std::string kWait = "\"%SystemRoot%\\System32\\timeout.exe\" 1\r\n";
 
 TEST(RestartBatchTest, Lines) {
   struct Case {
@@ -21,12 +23,12 @@ TEST(RestartBatchTest, Lines) {
   };
   const Case cases[] = {
       {"waits one second", "C:\\Tools\\pressglow.exe", true,
-       kHeader + "timeout 1\r\n\"C:\\Tools\\pressglow.exe\"\r\n"},
+       kHeader + kWait + "\"C:\\Tools\\pressglow.exe\"\r\n"},
       {"XP has no timeout", "C:\\Tools\\pressglow.exe", false, kHeader + "\"C:\\Tools\\pressglow.exe\"\r\n"},
       {"blanks stay inside the quotes", "C:\\Program Files\\My Tools\\pressglow.exe", true,
-       kHeader + "timeout 1\r\n\"C:\\Program Files\\My Tools\\pressglow.exe\"\r\n"},
+       kHeader + kWait + "\"C:\\Program Files\\My Tools\\pressglow.exe\"\r\n"},
       {"percent signs are doubled", "C:\\100%\\%PATH%\\pressglow.exe", true,
-       kHeader + "timeout 1\r\n\"C:\\100%%\\%%PATH%%\\pressglow.exe\"\r\n"},
+       kHeader + kWait + "\"C:\\100%%\\%%PATH%%\\pressglow.exe\"\r\n"},
       {"other cmd characters are safe in quotes", "C:\\R&D (x^y)!\\pressglow.exe", false,
        kHeader + "\"C:\\R&D (x^y)!\\pressglow.exe\"\r\n"},
   };
@@ -56,7 +58,7 @@ std::optional<std::string> ToCp437(std::string_view utf8) {
 TEST(RestartBatchTest, NonAsciiPath) {
   // In the OEM code page when every character has a form there.
   EXPECT_EQ(RestartBatchText("C:\\Gr\xC3\xBC\xC3\x9F""e 100%\\pressglow.exe", true, ToCp437),
-            kHeader + "timeout 1\r\n\"C:\\Gr\x81\xE1""e 100%%\\pressglow.exe\"\r\n");
+            kHeader + kWait + "\"C:\\Gr\x81\xE1""e 100%%\\pressglow.exe\"\r\n");
 
   // Otherwise in UTF-8, with the console switched to UTF-8 right after @ECHO OFF.
   const std::string cjk = "C:\\\xE5\xB7\xA5\xE5\x85\xB7\\pressglow.exe";

@@ -66,6 +66,13 @@ TEST(SettingsValuesTest, ReadIntegerFallsBackToDefault) {
   EXPECT_EQ(ReadInteger(store, "Settings", "Height", 140), 140);
 }
 
+TEST(SettingsValuesTest, DisplayDurationOfZeroOrBelowCountsAsOne) {
+  const struct {
+    int32_t read, used;
+  } cases[] = {{0, 1}, {-1, 1}, {INT32_MIN, 1}, {1, 1}, {1000, 1000}, {INT32_MAX, INT32_MAX}};
+  for (const auto& c : cases) EXPECT_EQ(UsableDisplayDuration(c.read), c.used) << c.read;
+}
+
 TEST(SettingsValuesTest, WritesDecimalAndPassesRefusalOn) {
   FakeSettings store;
   WriteInteger(store, "Settings", "Left", -1280);

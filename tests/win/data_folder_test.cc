@@ -55,6 +55,37 @@ TEST(DataFolderTest, UnwritableProgramFolderCreatesThePerUserFolders) {
   RemovePerUserFolders();
 }
 
+TEST(DataFolderTest, PerUserFolderIsNeverARootOrTheBareBase) {
+  const std::string base = FreshFolder("per-user-base");
+  wchar_t tempPath[MAX_PATH + 1] = L"";
+  GetTempPathW(MAX_PATH + 1, tempPath);
+  std::string temp = Narrow(tempPath);
+  temp.pop_back();  // its trailing backslash
+  struct Case {
+    const char* what;
+    std::string appData, company, product, expected;
+  };
+  const Case cases[] = {
+      {"names as given", base, "Acme", "Tool", base + "\\Acme\\Tool\\"},
+      {"trailing backslash on the base", base + "\\", "Acme", "Tool", base + "\\Acme\\Tool\\"},
+      {"no company", base, "", "Tool", base + "\\ZORVATE\\Tool\\"},
+      {"no product", base, "Acme", "", base + "\\Acme\\Pressglow\\"},
+      {"neither", base, "", "", base + "\\ZORVATE\\Pressglow\\"},
+      {"dot names", base, "..", ".", base + "\\ZORVATE\\Pressglow\\"},
+      {"names with separators", base, "..\\..", "a/b:c", base + "\\ZORVATE\\Pressglow\\"},
+      {"no application-data folder", "", "Acme", "Tool", temp + "\\Acme\\Tool\\"},
+      {"relative base", "AppData", "Acme", "Tool", temp + "\\Acme\\Tool\\"},
+  };
+  for (const Case& c : cases) {
+    const std::string chosen = ChooseDataFolderIn("C:\\Program", c.appData, c.company, c.product);
+    EXPECT_EQ(chosen, c.expected) << c.what;
+    const DWORD attributes = GetFileAttributesW(Widen(chosen).c_str());
+    EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) << c.what;
+  }
+  RemoveDirectoryW(Widen(temp + "\\Acme\\Tool").c_str());
+  RemoveDirectoryW(Widen(temp + "\\Acme").c_str());
+}
+
 TEST(DataFolderTest, FolderOfKeepsTheDriveRoot) {
   EXPECT_EQ(FolderOf("C:\\Tools\\pressglow.exe"), "C:\\Tools");
   EXPECT_EQ(FolderOf("C:\\pressglow.exe"), "C:\\");
