@@ -362,9 +362,7 @@ void TAboutBox::Show(MainWindow& main) {
   auto box = std::make_unique<TAboutBox>(main.State());
   if (!box->Create()) return;
   TAboutBox* raw = box.get();
-  Open(std::move(box));
-  ShowWindow(raw->Handle(), SW_SHOW);
-  SetForegroundWindow(raw->Handle());
+  OpenInFront(std::move(box));
   SetFocus(raw->bitBtn1_);
 }
 

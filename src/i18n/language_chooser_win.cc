@@ -59,11 +59,7 @@ void SetText(HWND control, const std::string& text) { SetWindowTextW(control, Wi
 
 void TTranslateForm::Show(MainWindow& mainWindow) {
   auto form = std::make_unique<TTranslateForm>(mainWindow);
-  if (!form->Create()) return;
-  HWND hwnd = form->Handle();
-  Open(std::move(form));
-  ShowWindow(hwnd, SW_SHOW);
-  SetForegroundWindow(hwnd);
+  if (form->Create()) OpenInFront(std::move(form));
 }
 
 TTranslateForm::TTranslateForm(MainWindow& mainWindow) : mainWindow_(mainWindow) {}

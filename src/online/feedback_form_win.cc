@@ -89,11 +89,7 @@ LRESULT CALLBACK EscapeCloses(HWND control, UINT msg, WPARAM wp, LPARAM lp, UINT
 
 void TFeedbackForm::Show(MainWindow& mainWindow) {
   auto form = std::make_unique<TFeedbackForm>(mainWindow);
-  if (!form->FormCreate()) return;
-  HWND hwnd = form->Handle();
-  Open(std::move(form));
-  ShowWindow(hwnd, SW_SHOW);
-  SetForegroundWindow(hwnd);
+  if (form->FormCreate()) OpenInFront(std::move(form));
 }
 
 TFeedbackForm::TFeedbackForm(MainWindow& mainWindow) : main_(mainWindow) {}

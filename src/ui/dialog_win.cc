@@ -226,6 +226,13 @@ ModelessDialog* ModelessDialog::Open(std::unique_ptr<ModelessDialog> dialog) {
   return raw;
 }
 
+ModelessDialog* ModelessDialog::OpenInFront(std::unique_ptr<ModelessDialog> dialog) {
+  ModelessDialog* raw = Open(std::move(dialog));
+  ShowWindow(raw->Handle(), SW_SHOW);
+  SetForegroundWindow(raw->Handle());
+  return raw;
+}
+
 bool ModelessDialog::RouteDialogMessage(MSG& msg) {
   for (const auto& dialog : OpenDialogs()) {
     HWND hwnd = dialog->Handle();

@@ -86,6 +86,8 @@ class ModelessDialog : public DialogWindow {
  public:
   // Takes ownership of a new dialog; it lives until it closes.
   static ModelessDialog* Open(std::unique_ptr<ModelessDialog> dialog);
+  // Open, then shows the new dialog in front, as a menu command does.
+  static ModelessDialog* OpenInFront(std::unique_ptr<ModelessDialog> dialog);
   // Gives Tab, Enter and Esc to the dialog the message is for; true when handled.
   static bool RouteDialogMessage(MSG& msg);
   // The window whose queue frees closed dialogs (the hidden application window).

@@ -25,19 +25,6 @@ const char kGermanFile[] =
     "{feedback}Feedback\r\n{I like it!}Gef\xC3\xA4llt mir!\r\n{I dislike it!}Gef\xC3\xA4llt mir nicht!\r\n"
     "{Send}Senden\r\n{Success}Erfolg\r\n{Failure}Fehler\r\n";
 
-std::wstring TextOfW(HWND window) {
-  DWORD_PTR length = 0;
-  SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000, &length);
-  std::wstring text(length + 1, L'\0');
-  DWORD_PTR copied = 0;
-  SendMessageTimeoutW(window, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG, 2000,
-                      &copied);
-  text.resize(copied);
-  return text;
-}
-
-std::string TextOf(HWND window) { return Narrow(TextOfW(window)); }
-
 void SetText(HWND control, const std::wstring& text) {
   DWORD_PTR result = 0;
   SendMessageTimeoutW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG, 2000, &result);
@@ -56,20 +43,6 @@ std::vector<HWND> WindowsOf(const ProgramRun& run, const wchar_t* cls) {
 }
 
 std::vector<HWND> Dialogs(const ProgramRun& run) { return WindowsOf(run, L"TFeedbackForm"); }
-
-// Every text of a window's children, joined by "|".
-std::string ChildTexts(HWND parent) {
-  std::string texts;
-  EnumChildWindows(
-      parent,
-      [](HWND child, LPARAM out) {
-        const std::string text = TextOf(child);
-        if (!text.empty()) *reinterpret_cast<std::string*>(out) += text + "|";
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&texts));
-  return texts;
-}
 
 // A message box of the program with the given caption, or null.
 HWND BoxOf(const ProgramRun& run, const std::string& caption) {
@@ -504,7 +477,7 @@ TEST_F(FeedbackE2E, LongMessageWithEveryKindOfCharacterArrivesUnchanged) {
   while (message.size() < 10000) message += L'.';
   ASSERT_EQ(message.size(), 10000u);
   SetText(Item(dialog, kMemo1), message);
-  ASSERT_EQ(TextOfW(Item(dialog, kMemo1)), message);
+  ASSERT_EQ(TextOf(Item(dialog, kMemo1)), Narrow(message));
   PostMessageW(Item(dialog, kBitBtn1), BM_CLICK, 0, 0);
 
   HWND box = WaitForBox(run, "Success", 10000);

@@ -37,6 +37,30 @@ std::string NewName(const std::string& stem) {
 
 }  // namespace
 
+std::string TextOf(HWND window) {
+  DWORD_PTR length = 0;
+  SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000, &length);
+  std::wstring text(length + 1, L'\0');
+  DWORD_PTR copied = 0;
+  SendMessageTimeoutW(window, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG, 2000,
+                      &copied);
+  text.resize(copied);
+  return Narrow(text);
+}
+
+std::string ChildTexts(HWND parent) {
+  std::string texts;
+  EnumChildWindows(
+      parent,
+      [](HWND child, LPARAM out) {
+        const std::string text = TextOf(child);
+        if (!text.empty()) *reinterpret_cast<std::string*>(out) += text + "|";
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&texts));
+  return texts;
+}
+
 std::string MakerHost() { return Environment(L"PRESSGLOW_MAKER_HOST", "www.zorvate.example"); }
 std::string SourceDir() { return Environment(L"PRESSGLOW_SOURCE_DIR", ""); }
 std::string OnlineDir() { return Environment(L"PRESSGLOW_ONLINE_DIR", ""); }

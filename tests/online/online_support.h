@@ -7,6 +7,11 @@
 #include <string>
 #include <vector>
 
+// A window's text through WM_GETTEXT, whatever its length; a hung window gives "".
+std::string TextOf(HWND window);
+// Every non-empty text of a window's children, each followed by "|".
+std::string ChildTexts(HWND parent);
+
 // Environment of the online session.
 std::string MakerHost();
 std::string SourceDir();   // Linux path of the repository

@@ -40,27 +40,6 @@ bool NoticeVisible(const ProgramRun& run) {
   return notice && IsWindowVisible(notice);
 }
 
-std::string TextOf(HWND window) {
-  wchar_t text[512] = L"";
-  DWORD_PTR length = 0;
-  SendMessageTimeoutW(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, &length);
-  return Narrow(text);
-}
-
-// Every text of the notice's child windows, joined by "|".
-std::string NoticeTexts(HWND notice) {
-  std::string texts;
-  EnumChildWindows(
-      notice,
-      [](HWND child, LPARAM out) {
-        const std::string text = TextOf(child);
-        if (!text.empty()) *reinterpret_cast<std::string*>(out) += text + "|";
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&texts));
-  return texts;
-}
-
 HWND ChildWithTextStarting(HWND parent, const std::string& prefix) {
   struct Search {
     std::string prefix;
@@ -150,7 +129,7 @@ TEST_F(UpdateE2E, FirstStartAsksOnceAndTheNoticeComesAndGoes) {
   ASSERT_TRUE(WaitFor([&] { return NoticeVisible(run); }, 5000)) << "no notice";
   const auto shownAt = GetTickCount64();
   HWND notice = NoticeOf(run);
-  const std::string texts = NoticeTexts(notice);
+  const std::string texts = ChildTexts(notice);
   EXPECT_NE(texts.find("UPDATE AVAILABLE"), std::string::npos) << texts;
   EXPECT_NE(texts.find("Click to download Pressglow 3.2"), std::string::npos) << texts;
   RECT r{};
@@ -195,7 +174,7 @@ TEST_F(UpdateE2E, AnnouncementComesBeforeTheNotice) {
 
   HWND box = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (box = FindWindowW(L"#32770", L"IMPORTANT")) != nullptr; }, 15000));
-  EXPECT_NE(NoticeTexts(box).find("Server maintenance on Monday"), std::string::npos) << NoticeTexts(box);
+  EXPECT_NE(ChildTexts(box).find("Server maintenance on Monday"), std::string::npos) << ChildTexts(box);
   // While the box is open the worker waits, and the overlay goes on.
   Sleep(1500);
   EXPECT_EQ(NoticeOf(run), nullptr);
