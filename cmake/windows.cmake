@@ -32,6 +32,13 @@ target_include_directories(pressglow PRIVATE src resources)
 set_source_files_properties(resources/pressglow.rc PROPERTIES OBJECT_DEPENDS
   "${CMAKE_SOURCE_DIR}/resources/pressglow.manifest;${CMAKE_SOURCE_DIR}/resources/pressglow.ico;${CMAKE_SOURCE_DIR}/resources/images.rc;${CMAKE_SOURCE_DIR}/src/app/version.h")
 
+# The installer's custom action (a DLL in its Binary table) that closes a copy running from the
+# installation folder before files are replaced or removed (installer/pressglow.wxs).
+add_library(close_running SHARED installer/close_running_win.cc)
+set_target_properties(close_running PROPERTIES PREFIX "")
+target_link_libraries(close_running PRIVATE msi)
+target_link_options(close_running PRIVATE -s)
+
 # Languages and the licence go beside the program, as they ship.
 add_custom_command(TARGET pressglow POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/Languages ${CMAKE_BINARY_DIR}/Languages
@@ -77,6 +84,10 @@ add_dependencies(online_tests pressglow open_recorder)
 add_test(NAME online_tests COMMAND ${CMAKE_SOURCE_DIR}/scripts/online-session ${CMAKE_SOURCE_DIR}/scripts/wine-session
          ${CMAKE_SOURCE_DIR}/scripts/wine-test $<TARGET_FILE:online_tests>)
 
+# Install, upgrade and removal of this tree's program packaged as the release is (scripts/dist), in a
+# Wine prefix of its own.
+add_test(NAME install_tests COMMAND ${CMAKE_SOURCE_DIR}/scripts/install-test --tree ${CMAKE_BINARY_DIR})
+
 # Tools for the demo and the benchmarks.
 add_executable(presskeys tools/presskeys.cc)
 add_executable(floor_program WIN32 tools/floor_program.cc)
@@ -91,3 +102,5 @@ add_dependencies(e2e_tests timeout)
 set_tests_properties(win_tests e2e_tests PROPERTIES TIMEOUT 300)
 # The online tests wait out real time-outs and the notice's eleven seconds.
 set_tests_properties(online_tests PROPERTIES TIMEOUT 900)
+# The install tests wait out one setup that a hung program stops (ten seconds).
+set_tests_properties(install_tests PROPERTIES TIMEOUT 600)

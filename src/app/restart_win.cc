@@ -8,7 +8,6 @@
 #include "about/version_info_win.h"
 #include "app/restart_batch.h"
 #include "settings/data_folder_win.h"
-#include "ui/message_pump_win.h"
 #include "ui/text_win.h"
 
 namespace {
@@ -64,7 +63,6 @@ void RestartApplication(HWND owner, const std::string& dataFolder) {
   const std::string folder = WithTrailingBackslash(dataFolder);
   const std::string batch = folder + "start.bat";
   WriteWholeFile(batch, RestartBatchText(ProgramFilePath(), IsVistaOrLater(), ToOem));
-  ProcessMessages();
   SetLastError(ERROR_SUCCESS);
   const auto started = reinterpret_cast<INT_PTR>(
       ShellExecuteW(owner, L"open", Widen(batch).c_str(), nullptr, Widen(dataFolder).c_str(), SW_HIDE));
@@ -74,6 +72,6 @@ void RestartApplication(HWND owner, const std::string& dataFolder) {
     throw std::runtime_error("Cannot start \"" + batch + "\". " +
                              SystemErrorMessage(code != ERROR_SUCCESS ? code : static_cast<DWORD>(started)));
   }
-  ProcessMessages();
+  // Leave through the message loop: the batch file waits a second before it starts the new copy.
   PostQuitMessage(0);
 }

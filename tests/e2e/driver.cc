@@ -389,3 +389,12 @@ void InstallTimeoutExe() {
   GetSystemDirectoryW(system, MAX_PATH);
   CopyFileW((BuildFolderW() + L"\\timeout.exe").c_str(), (std::wstring(system) + L"\\timeout.exe").c_str(), TRUE);
 }
+
+std::vector<HWND> ErrorReports() {
+  std::vector<HWND> found;
+  for (HWND w = FindWindowExW(nullptr, nullptr, L"#32770", L"Pressglow"); w;
+       w = FindWindowExW(nullptr, w, L"#32770", L"Pressglow")) {
+    if (IsWindowVisible(w)) found.push_back(w);
+  }
+  return found;
+}

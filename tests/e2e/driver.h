@@ -49,6 +49,9 @@ bool MenuIsOpen();
 // offset moves the click point, so each click arrives with a real move.
 bool ChooseFromMenu(ProgramRun& run, int upPresses, int offset);
 
+// The program's visible error reports (message boxes captioned "Pressglow").
+std::vector<HWND> ErrorReports();
+
 // Wine has no timeout.exe; the restart's batch file needs one in the prefix.
 void InstallTimeoutExe();
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "driver.h"
+#include "ui/text_win.h"
 
 namespace {
 
@@ -284,6 +285,31 @@ TEST_F(MenuE2E, ResetToDefaultsAsksAndRestartsWithoutSettings) {
   EXPECT_EQ(r.right - r.left, 370);
   EXPECT_FALSE(FileExists(run.Path("planted.txt"))) << "the planted timeout.bat ran";
   EndEveryInstance();
+}
+
+TEST_F(MenuE2E, ResetThatCannotRestartSaysSoAndKeepsRunning) {
+  ProgramRun run("reset-blocked");
+  // A folder where the batch file should go: it cannot be written, so nothing would start the program again.
+  ASSERT_TRUE(CreateDirectoryW(Widen(run.Path("start.bat")).c_str(), nullptr));
+  ASSERT_TRUE(run.Start());
+  ASSERT_TRUE(WaitFor([&] { return run.Visible(); }, 3000));
+
+  OpenResetQuestion(run, 0);
+  HostInput("sleep 0.3 key Return");  // Yes
+  ASSERT_TRUE(WaitFor([] { return !ErrorReports().empty(); }, 5000)) << "no error report; " << run.Describe();
+  EXPECT_TRUE(run.IsRunning());
+  for (HWND box : ErrorReports()) PostMessageW(box, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(WaitFor([] { return ErrorReports().empty(); }, 3000));
+
+  // Still at work: a combination shows. (Wine may still count the Return that answered
+  // the question as held: its release went to a window that was closing.)
+  FocusDriverWindow();
+  ReleaseEveryKey();
+  ASSERT_TRUE(WaitFor([] { return (GetAsyncKeyState(VK_RETURN) & 0x8000) == 0; }, 3000));
+  KeysDown({VK_LCONTROL, VK_F3});
+  EXPECT_TRUE(WaitFor([&] { return run.LabelText() == "[CTRL] + [F3]"; }, 3000)) << run.Describe();
+  KeysUp({VK_F3, VK_LCONTROL});
+  EXPECT_TRUE(run.IsRunning());
 }
 
 }  // namespace

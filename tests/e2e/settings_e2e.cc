@@ -22,16 +22,6 @@ void SetImmutable(const std::string& path, bool immutable) {
   }
 }
 
-// The program's visible error reports (message boxes captioned "Pressglow").
-std::vector<HWND> ErrorReports() {
-  std::vector<HWND> found;
-  for (HWND w = FindWindowExW(nullptr, nullptr, L"#32770", L"Pressglow"); w;
-       w = FindWindowExW(nullptr, w, L"#32770", L"Pressglow")) {
-    if (IsWindowVisible(w)) found.push_back(w);
-  }
-  return found;
-}
-
 // Drags the overlay by its middle, ten mouse moves up and to the left.
 void DragOverlay(const RECT& from) {
   const int x = (from.left + from.right) / 2;

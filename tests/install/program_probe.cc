@@ -2,6 +2,12 @@
 // that its overlay shows the combination, then closes it. Prints what it saw.
 //   program_probe.exe PATH\TO\pressglow.exe
 // Exit code 0 when the overlay showed "[CTRL] + [SHIFT] + [S]".
+//   program_probe.exe start PATH\TO\pressglow.exe
+// starts the program and leaves it running once its overlay exists (exit code 0).
+//   program_probe.exe running
+// exit code 0 while a copy runs (its single-instance mutex exists), 1 otherwise.
+//   program_probe.exe stop
+// closes every running copy as "Exit" does; exit code 0 once none runs.
 // Built by tests/install/run with the MinGW compiler; self-contained, so it
 // needs nothing but the built program.
 #include <windows.h>
@@ -72,14 +78,31 @@ void FocusOwnWindow() {
   }, 3000);
 }
 
+bool AnyCopyRuns() {
+  HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, L"ZORVATE_Pressglow");
+  if (!mutex) return false;
+  CloseHandle(mutex);
+  return true;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: program_probe PATH\\pressglow.exe\n");
+  const std::wstring mode = argc == 3 || argc == 2 ? argv[1] : L"";
+  if (argc == 2 && mode == L"running") return AnyCopyRuns() ? 0 : 1;
+  if (argc == 2 && mode == L"stop") {
+    for (HWND w = FindWindowExW(nullptr, nullptr, L"TAppForm", nullptr); w;
+         w = FindWindowExW(nullptr, w, L"TAppForm", nullptr)) {
+      PostMessageW(w, WM_CLOSE, 0, 0);
+    }
+    return WaitFor([] { return !AnyCopyRuns(); }, 10000) ? 0 : 1;
+  }
+  const bool leaveRunning = argc == 3 && mode == L"start";
+  if (argc != 2 && !leaveRunning) {
+    std::fprintf(stderr, "usage: program_probe [start] PATH\\pressglow.exe | program_probe running\n");
     return 2;
   }
-  const std::wstring program = argv[1];
+  const std::wstring program = argv[argc - 1];
   const std::wstring folder = program.substr(0, program.find_last_of(L'\\'));
   if (GetFileAttributesW(program.c_str()) == INVALID_FILE_ATTRIBUTES) {
     std::fprintf(stderr, "probe: program not found\n");
@@ -98,6 +121,12 @@ int wmain(int argc, wchar_t** argv) {
   }
   HWND overlay = nullptr;
   bool shown = WaitFor([&] { return (overlay = OverlayOf(process.dwProcessId)) != nullptr; }, 10000);
+  if (leaveRunning) {
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    std::printf("probe: %s\n", shown ? "started" : "no overlay");
+    return shown ? 0 : 1;
+  }
   std::wstring seen = L"<no overlay>";
   if (shown) {
     for (WORD vk : {WORD{VK_LCONTROL}, WORD{VK_LSHIFT}, WORD{'S'}}) SendKey(vk, false);
