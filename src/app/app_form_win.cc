@@ -18,6 +18,7 @@
 #include "online/notice_link.h"
 #include "overlay/placement.h"
 #include "settings/data_folder_win.h"
+#include "settings/overlay_settings.h"
 #include "settings/settings_values.h"
 #include "ui/dpi_win.h"
 #include "ui/error_report_win.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-constexpr char kSection[] = "Settings";
 constexpr int kDesignWidth = 370;
 constexpr int kDesignHeight = 140;
 constexpr int kLabelMargin = 3;
@@ -124,38 +124,17 @@ void TAppForm::FormCreate() {
   settingsIni_ = std::make_unique<IniSettingsStore>(state_.DataFolder + "settings.ini");
   presenter_->BindSettings(settingsIni_.get());
 
-  RestoreFromSettings();
-
   SettingsStore& ini = *settingsIni_;
-  if (ini.ValueExists(kSection, "DisplayDuration")) {
-    state_.DisplayDuration = UsableDisplayDuration(ReadInteger(ini, kSection, "DisplayDuration", 1000));
-    presenter_->TimerFadeout().SetInterval(state_.DisplayDuration);
-  }
-  if (ini.ValueExists(kSection, "MinimumButtons")) {
-    state_.MinimumButtons = ReadInteger(ini, kSection, "MinimumButtons", 2);
-  }
-
-  FontDescription& font = state_.LabelFont;
-  const std::string face = ini.ReadString(kSection, "FontName", font.name);
-  if (!face.empty()) font.name = face;
-  font.charset = ReadInteger(ini, kSection, "FontCharSet", font.charset);
-  font.sizePt = ReadInteger(ini, kSection, "FontSize", font.sizePt);
-  font.style = ReadInteger(ini, kSection, "FontStyle", font.style);
-
-  // A colour that does not convert is ignored; the design colour stays.
-  if (ini.ValueExists(kSection, "TextColor")) {
-    if (auto color = TextToColor(ini.ReadString(kSection, "TextColor", "clBlack"))) state_.TextColor = *color;
-  }
-  if (ini.ValueExists(kSection, "BackColor")) {
-    if (auto color = TextToColor(ini.ReadString(kSection, "BackColor", "clSkyBlue"))) state_.BackColor = *color;
-  }
-
-  if (ini.ReadString(kSection, "ShowLettersAndNumbers", "") == "ON") state_.ShowLettersAndNumbers = true;
-  if (ini.ReadString(kSection, "ShowMouseButtons", "") == "OFF") state_.ShowMouseButtons = false;
-  if (ini.ReadString(kSection, "ShowSquareBrackets", "") == "OFF") state_.ShowSquareBrackets = false;
+  const RECT made = WindowRect();
+  const OverlaySettings stored =
+      OverlaySettings::Read(ini, OverlaySettings::Of(state_, made.right - made.left, made.bottom - made.top));
+  state_.ScreenSnap = stored.screenSnap;  // snapping applies to the placement already
+  RestoreFromSettings();
+  stored.ApplyTo(state_);
+  presenter_->TimerFadeout().SetInterval(state_.DisplayDuration);
   state_.PositionSavingEnabled = true;
 
-  LoadInterfaceLanguage(ini.ReadString(kSection, "LanguageFile", ""), programFolder);
+  LoadInterfaceLanguage(ini.ReadString(kSettingsSection, "LanguageFile", ""), programFolder);
 
   captions_.UpdateNotifications1 = TranslateString("Update Notifications");
   captions_.Language1 = TranslateString("Language...");
@@ -251,28 +230,27 @@ void TAppForm::Exit1Click() { PostQuitMessage(0); }
 // Size and position from the settings file, before the display options.
 void TAppForm::RestoreFromSettings() {
   SettingsStore& ini = *settingsIni_;
-  if (ini.ReadString(kSection, "ScreenSnap", "") == "OFF") state_.ScreenSnap = false;
 
   // A stored size is in the pixels of the monitor it was saved on, where the
   // stored position puts the overlay again. The design size (no value, or
   // one that is not a number) is scaled to the DPI the overlay was made at,
   // and follows the monitor that the placement lands on.
   const auto stored = [&ini](const char* key) {
-    return ini.ValueExists(kSection, key) && ReadInteger(ini, kSection, key, 0) == ReadInteger(ini, kSection, key, 1);
+    return ini.ValueExists(kSettingsSection, key) && ReadInteger(ini, kSettingsSection, key, 0) == ReadInteger(ini, kSettingsSection, key, 1);
   };
   const bool designWidth = !stored("Width");
   const bool designHeight = !stored("Height");
   const RECT current = WindowRect();
-  const int width = ini.ValueExists(kSection, "Width")
-                        ? ReadInteger(ini, kSection, "Width", ScaleDimension(kDesignWidth))
+  const int width = ini.ValueExists(kSettingsSection, "Width")
+                        ? ReadInteger(ini, kSettingsSection, "Width", ScaleDimension(kDesignWidth))
                         : static_cast<int>(current.right - current.left);
-  const int height = ini.ValueExists(kSection, "Height")
-                         ? ReadInteger(ini, kSection, "Height", ScaleDimension(kDesignHeight))
+  const int height = ini.ValueExists(kSettingsSection, "Height")
+                         ? ReadInteger(ini, kSettingsSection, "Height", ScaleDimension(kDesignHeight))
                          : static_cast<int>(current.bottom - current.top);
   RECT work{};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  const int left = ReadInteger(ini, kSection, "Left", ClampToInt(int64_t(work.right) - work.left - width));
-  const int top = ReadInteger(ini, kSection, "Top", ClampToInt(int64_t(work.bottom) - work.top - height));
+  const int left = ReadInteger(ini, kSettingsSection, "Left", ClampToInt(int64_t(work.right) - work.left - width));
+  const int top = ReadInteger(ini, kSettingsSection, "Top", ClampToInt(int64_t(work.bottom) - work.top - height));
   FormDuzgunYerlestir(height, width, left, top);
 
   // A query that reports 0 keeps the DPI the overlay was made at.
@@ -308,7 +286,7 @@ void TAppForm::SetOverlaySize(int width, int height) {
 }
 
 void TAppForm::SetLanguageFile(const std::string& filename) {
-  settingsIni_->WriteString(kSection, "LanguageFile", filename);
+  settingsIni_->WriteString(kSettingsSection, "LanguageFile", filename);
 }
 
 void TAppForm::Restart() { RestartApplication(Handle(), state_.DataFolder); }
@@ -480,8 +458,8 @@ void TAppForm::SavePosition() {
   if (!state_.PositionSavingEnabled) return;
   const RECT r = WindowRect();
   try {
-    WriteInteger(*settingsIni_, kSection, "Left", r.left);
-    WriteInteger(*settingsIni_, kSection, "Top", r.top);
+    WriteInteger(*settingsIni_, kSettingsSection, "Left", r.left);
+    WriteInteger(*settingsIni_, kSettingsSection, "Top", r.top);
     positionWriteRefused_ = false;
   } catch (const SettingsWriteError&) {
     // A read-only settings.ini refuses every move: one report is enough.

@@ -2,11 +2,10 @@
 
 #include <array>
 
+#include "settings/overlay_settings.h"
 #include "settings/settings_values.h"
 
 namespace {
-
-constexpr char kSection[] = "Settings";
 
 // Shown for the plain colours in place of their stored names; fixed English,
 // in the order of PlainColors().
@@ -92,10 +91,11 @@ void SettingsDialogModel::Load(SettingsStore& settings, const AppState& state, i
   showLettersAndNumbers = state.ShowLettersAndNumbers;
   // These four come from the file, not from the running state: Fadeout has
   // no running copy at all.
-  screenSnap = !ReadSwitchIs(settings, kSection, "ScreenSnap", "OFF");
-  fadeout = !ReadSwitchIs(settings, kSection, "Fadeout", "OFF");
-  showMouseButtons = !ReadSwitchIs(settings, kSection, "ShowMouseButtons", "OFF");
-  showSquareBrackets = !ReadSwitchIs(settings, kSection, "ShowSquareBrackets", "OFF");
+  const OverlaySettings stored = OverlaySettings::Read(settings, OverlaySettings::Of(state, overlayWidth, overlayHeight));
+  screenSnap = stored.screenSnap;
+  fadeout = stored.fadeout;
+  showMouseButtons = stored.showMouseButtons;
+  showSquareBrackets = stored.showSquareBrackets;
   width = ClampToRange(overlayWidth, kOverlaySizeRange);
   height = ClampToRange(overlayHeight, kOverlaySizeRange);
   displayDuration = ClampToRange(state.DisplayDuration, kDisplayDurationRange);
@@ -125,37 +125,39 @@ void SettingsDialogModel::FontChosen(const FontDescription& chosen, uint32_t off
 }
 
 void SettingsDialogModel::Save(SettingsStore& settings, AppState& state, Timer& countdown) const {
-  const int32_t savedWidth = ClampToRange(width, kOverlaySizeRange);
-  const int32_t savedHeight = ClampToRange(height, kOverlaySizeRange);
-  const int32_t savedDuration = ClampToRange(displayDuration, kDisplayDurationRange);
-  const int32_t savedMinimum = ClampToRange(minimumButtons, kMinimumButtonsRange);
+  OverlaySettings saved;
+  saved.width = ClampToRange(width, kOverlaySizeRange);
+  saved.height = ClampToRange(height, kOverlaySizeRange);
+  saved.textColor = textColors.SelectedColor();
+  saved.backColor = backColors.SelectedColor();
+  saved.displayDuration = ClampToRange(displayDuration, kDisplayDurationRange);
+  saved.minimumButtons = ClampToRange(minimumButtons, kMinimumButtonsRange);
+  saved.font = font;
+  saved.showLettersAndNumbers = showLettersAndNumbers;
+  saved.screenSnap = screenSnap;
+  saved.fadeout = fadeout;
+  saved.showMouseButtons = showMouseButtons;
+  saved.showSquareBrackets = showSquareBrackets;
 
-  WriteInteger(settings, kSection, "Width", savedWidth);
-  WriteInteger(settings, kSection, "Height", savedHeight);
-  settings.WriteString(kSection, "TextColor", ColorToText(textColors.SelectedColor()));
-  settings.WriteString(kSection, "BackColor", ColorToText(backColors.SelectedColor()));
-  WriteInteger(settings, kSection, "DisplayDuration", savedDuration);
-  WriteInteger(settings, kSection, "MinimumButtons", savedMinimum);
-
-  state.DisplayDuration = savedDuration;
-  countdown.SetInterval(savedDuration);
-  state.MinimumButtons = savedMinimum;
-
-  state.LabelFont = font;
-  state.TextColor = fontColor;
-
-  settings.WriteString(kSection, "FontName", font.name);
-  WriteInteger(settings, kSection, "FontCharSet", font.charset);
-  WriteInteger(settings, kSection, "FontSize", font.sizePt);
-  WriteInteger(settings, kSection, "FontStyle", font.style & 15);
-
-  state.ShowLettersAndNumbers = showLettersAndNumbers;
-  WriteSwitch(settings, kSection, "ShowLettersAndNumbers", showLettersAndNumbers);
-  state.ScreenSnap = screenSnap;
-  WriteSwitch(settings, kSection, "ScreenSnap", screenSnap);
-  WriteSwitch(settings, kSection, "Fadeout", fadeout);
-  state.ShowMouseButtons = showMouseButtons;
-  WriteSwitch(settings, kSection, "ShowMouseButtons", showMouseButtons);
-  state.ShowSquareBrackets = showSquareBrackets;
-  WriteSwitch(settings, kSection, "ShowSquareBrackets", showSquareBrackets);
+  // The running state changes as the keys are written: the timing, the font
+  // and the text colour once the size, colour and timing keys are stored,
+  // each switch just before its own key. The background colour is applied
+  // by the dialog after the last key.
+  using Key = OverlaySettings::Key;
+  saved.Write(settings, [&](Key key) {
+    switch (key) {
+      case Key::FontName:
+        state.DisplayDuration = saved.displayDuration;
+        countdown.SetInterval(saved.displayDuration);
+        state.MinimumButtons = saved.minimumButtons;
+        state.LabelFont = font;
+        state.TextColor = fontColor;
+        break;
+      case Key::ShowLettersAndNumbers: state.ShowLettersAndNumbers = showLettersAndNumbers; break;
+      case Key::ScreenSnap: state.ScreenSnap = screenSnap; break;
+      case Key::ShowMouseButtons: state.ShowMouseButtons = showMouseButtons; break;
+      case Key::ShowSquareBrackets: state.ShowSquareBrackets = showSquareBrackets; break;
+      default: break;
+    }
+  });
 }
