@@ -12,7 +12,6 @@
 #include "i18n/language_chooser.h"
 #include "i18n/language_loader_win.h"
 #include "ui/error_report_win.h"
-#include "ui/message_pump_win.h"
 #include "ui/text_win.h"
 
 namespace {
@@ -203,7 +202,6 @@ void TTranslateForm::BitBtn1Click() {
   }
   try {
     mainWindow_.SetLanguageFile(entry + ".lang.txt");
-    ProcessMessages();
     mainWindow_.Restart();
   } catch (const std::exception& e) {
     // Nothing is restarted; the dialog stays open.
