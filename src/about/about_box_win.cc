@@ -11,7 +11,7 @@
 
 #include "about/letter_rain.h"
 #include "about/popup_memory.h"
-#include "app/popup_menu_win.h"
+#include "ui/popup_menu_win.h"
 #include "i18n/language.h"
 #include "online/notice_link.h"
 #include "ui/text_win.h"

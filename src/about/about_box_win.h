@@ -5,7 +5,7 @@
 #include <string>
 #include <type_traits>
 
-#include "app/main_window_win.h"
+#include "overlay/main_window_win.h"
 #include "ui/dialog_win.h"
 #include "ui/gdi_win.h"
 #include "ui/images_win.h"

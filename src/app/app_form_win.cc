@@ -8,7 +8,7 @@
 #include "about/about_box_win.h"
 #include "about/version_info_win.h"
 #include "app/help_page.h"
-#include "app/message_dialog_win.h"
+#include "ui/message_dialog_win.h"
 #include "app/restart_win.h"
 #include "i18n/language_chooser_win.h"
 #include "settings/settings_dialog_win.h"

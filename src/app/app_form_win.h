@@ -2,10 +2,10 @@
 #include <memory>
 #include <string>
 
-#include "app/app_state.h"
+#include "core/app_state.h"
 #include "app/application_win.h"
-#include "app/main_window_win.h"
-#include "app/popup_menu_win.h"
+#include "overlay/main_window_win.h"
+#include "ui/popup_menu_win.h"
 #include "app/tray_icon_win.h"
 #include "online/new_version_notice_win.h"
 #include "online/update_checker_win.h"

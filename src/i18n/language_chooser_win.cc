@@ -7,7 +7,7 @@
 #include <exception>
 #include <vector>
 
-#include "app/message_dialog_win.h"
+#include "ui/message_dialog_win.h"
 #include "i18n/language.h"
 #include "i18n/language_chooser.h"
 #include "i18n/language_loader_win.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window_win.h"
+#include "overlay/main_window_win.h"
 #include "online/feedback.h"
 #include "ui/dialog_win.h"
 #include "ui/images_win.h"

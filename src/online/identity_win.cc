@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "app/keyboard_locale_win.h"
+#include "i18n/keyboard_locale_win.h"
 #include "online/os_description.h"
 #include "online/registry_win.h"
 #include "ui/system_dll_win.h"

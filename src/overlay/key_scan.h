@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "core/app_state.h"
 
 // What the poll asks the platform about the keyboard and the mouse. Codes are
 // Windows virtual-key codes on every platform.

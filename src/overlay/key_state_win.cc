@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/keyboard_locale_win.h"
+#include "i18n/keyboard_locale_win.h"
 
 void Win32KeyState::Snapshot() {
   // GetKeyState first brings this thread's key state up to date with the

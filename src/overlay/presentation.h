@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "app/app_state.h"
+#include "core/app_state.h"
 #include "settings/settings_store.h"
 #include "ui/timer.h"
 

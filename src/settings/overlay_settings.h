@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/app_state.h"
+#include "core/app_state.h"
 #include "settings/settings_store.h"
 #include "ui/font_description.h"
 

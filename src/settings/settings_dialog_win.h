@@ -1,7 +1,7 @@
 #pragma once
 #include <windows.h>
 
-#include "app/main_window_win.h"
+#include "overlay/main_window_win.h"
 #include "settings/settings_dialog.h"
 #include "ui/dialog_win.h"
 

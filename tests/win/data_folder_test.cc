@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
-#include "app/keyboard_locale_win.h"
+#include "i18n/keyboard_locale_win.h"
 #include "win_test_support.h"
 
 namespace {

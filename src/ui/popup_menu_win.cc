@@ -1,4 +1,4 @@
-#include "app/popup_menu_win.h"
+#include "ui/popup_menu_win.h"
 
 #include <algorithm>
 

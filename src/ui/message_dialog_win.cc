@@ -1,4 +1,4 @@
-#include "app/message_dialog_win.h"
+#include "ui/message_dialog_win.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "app/keyboard_locale_win.h"
+#include "i18n/keyboard_locale_win.h"
 
 #include <windows.h>
 
