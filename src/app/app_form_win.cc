@@ -192,18 +192,11 @@ void TAppForm::CreateTrayAndMenu() {
       {},
       {captions_.Exit1, "exit", [this] { Exit1Click(); }},
   });
-  trayIcon1_ = std::make_unique<TrayIcon>(
-      application_.Handle(), "Pressglow", [this] { TrayIcon1MouseDown(); },
-      [this] {
-        // While a question of ours is open the application window is
-        // disabled; a second menu would let the user ask it twice.
-        if (!IsWindowEnabled(application_.Handle())) return;
-        // The hidden application window must be in front, or the menu does
-        // not close when the user clicks elsewhere.
-        SetForegroundWindow(application_.Handle());
-        ProcessMessages();
-        PopupAtCursor();
-      });
+  trayIcon1_ = std::make_unique<TrayIcon>(application_.Handle(), "Pressglow",
+                                          TrayIcon::Handlers{[this] { TrayIcon1MouseDown(); },
+                                                             [this](POINT at, bool fromKeyboard) {
+                                                               TrayIcon1Menu(at, fromKeyboard);
+                                                             }});
   application_.onMessage = [this](UINT msg, WPARAM wp, LPARAM lp) {
     return trayIcon1_ && trayIcon1_->HandleMessage(msg, wp, lp);
   };
@@ -212,6 +205,16 @@ void TAppForm::CreateTrayAndMenu() {
 void TAppForm::TrayIcon1MouseDown() {
   presenter_->Kaybolma();
   presenter_->LabelSifirla();
+}
+
+void TAppForm::TrayIcon1Menu(POINT at, bool fromKeyboard) {
+  // While a question of ours is open the application window is disabled; a
+  // second menu would let the user ask it twice.
+  if (!IsWindowEnabled(application_.Handle())) return;
+  // The hidden application window must be in front, or the menu does not
+  // close when the user clicks elsewhere.
+  SetForegroundWindow(application_.Handle());
+  if (popupMenu1_) popupMenu1_->Popup(at.x, at.y, 0, 0, fromKeyboard);
 }
 
 void TAppForm::PopupAtCursor() {

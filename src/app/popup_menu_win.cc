@@ -278,7 +278,7 @@ bool TPopupMenu::HandleOwnerMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& res
   }
 }
 
-void TPopupMenu::Popup(int x, int y, UINT flags, int dpi) {
+void TPopupMenu::Popup(int x, int y, UINT flags, int dpi, bool fromKeyboard) {
   if (menu_) return;  // one at a time: the open one is still in its loop
   if (timerFadeout_) timerFadeout_->SetEnabled(false);
   // The menu takes keyboard input and closes on a click elsewhere only when
@@ -289,6 +289,10 @@ void TPopupMenu::Popup(int x, int y, UINT flags, int dpi) {
   UINT chosen = 0;
   if (menu) {
     menu_ = menu;
+    // A menu opened with the keyboard highlights its first item, as the
+    // shell's own menus do; the menu's loop reads every key message of this
+    // thread, so a Down key waiting in the queue does it.
+    if (fromKeyboard) PostMessageW(owner_, WM_KEYDOWN, VK_DOWN, 0);
     chosen = static_cast<UINT>(
         TrackPopupMenuEx(menu, flags | TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, x, y, owner_, nullptr));
     menu_ = nullptr;

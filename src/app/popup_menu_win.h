@@ -41,8 +41,9 @@ class TPopupMenu {
 
   // Shows the menu at a screen point and runs the chosen item's handler after
   // the menu has closed. `flags` adds TrackPopupMenuEx alignment flags;
-  // `dpi` 0 draws at the DPI of the monitor at the point.
-  void Popup(int x, int y, UINT flags = 0, int dpi = 0);
+  // `dpi` 0 draws at the DPI of the monitor at the point; `fromKeyboard`
+  // opens it with its first item highlighted, ready for the arrow keys.
+  void Popup(int x, int y, UINT flags = 0, int dpi = 0, bool fromKeyboard = false);
 
   // For the owner window's procedure: true when the message was about this
   // menu's items, with the value to return in `result`.
