@@ -616,7 +616,8 @@ LRESULT TAppForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_MEASUREITEM:
     case WM_DRAWITEM:
-    case WM_MENUCHAR: {
+    case WM_MENUCHAR:
+    case WM_ENTERIDLE: {
       // The popup menu draws its own items; this window owns it.
       LRESULT result = 0;
       if (popupMenu1_ && popupMenu1_->HandleOwnerMessage(msg, wp, lp, result)) return result;
