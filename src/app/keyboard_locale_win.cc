@@ -61,6 +61,7 @@ HKL TypingKeyboardLayout(HWND foreground, const std::function<HKL(DWORD threadId
 }
 
 std::string KeyboardLocaleName() {
-  const HKL layout = TypingKeyboardLayout(GetForegroundWindow(), [](DWORD thread) { return GetKeyboardLayout(thread); });
+  const HKL layout =
+      TypingKeyboardLayout(GetForegroundWindow(), [](DWORD thread) { return GetKeyboardLayout(thread); });
   return SupportedLocaleName(LOWORD(reinterpret_cast<UINT_PTR>(layout)));
 }
