@@ -214,7 +214,9 @@ void TAppForm::TrayIcon1Menu(POINT at, bool fromKeyboard) {
   // The hidden application window must be in front, or the menu does not
   // close when the user clicks elsewhere.
   SetForegroundWindow(application_.Handle());
-  if (popupMenu1_) popupMenu1_->Popup(at.x, at.y, 0, 0, fromKeyboard);
+  // Right-to-left systems drop menus to the left of the point.
+  const UINT align = GetSystemMetrics(SM_MENUDROPALIGNMENT) ? TPM_RIGHTALIGN : TPM_LEFTALIGN;
+  if (popupMenu1_) popupMenu1_->Popup(at.x, at.y, align, 0, fromKeyboard);
 }
 
 void TAppForm::PopupAtCursor() {

@@ -299,9 +299,12 @@ void TPopupMenu::Popup(int x, int y, UINT flags, int dpi, bool fromKeyboard) {
   UINT chosen = 0;
   if (menu) {
     menu_ = menu;
+    // The keyboard's highlight waits for WM_ENTERIDLE, one of the
+    // notifications that TPM_NONOTIFY would hold back.
     highlightFirstWhenIdle_ = fromKeyboard;
+    const UINT notify = fromKeyboard ? 0 : TPM_NONOTIFY;
     chosen = static_cast<UINT>(
-        TrackPopupMenuEx(menu, flags | TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, x, y, owner_, nullptr));
+        TrackPopupMenuEx(menu, flags | TPM_RETURNCMD | TPM_RIGHTBUTTON | notify, x, y, owner_, nullptr));
     menu_ = nullptr;
     highlightFirstWhenIdle_ = false;
     // Lets the menu close properly when it was opened from the notification area.
