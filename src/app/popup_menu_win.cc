@@ -299,8 +299,8 @@ void TPopupMenu::Popup(int x, int y, UINT flags, int dpi, bool fromKeyboard) {
   UINT chosen = 0;
   if (menu) {
     menu_ = menu;
-    // The keyboard's highlight waits for WM_ENTERIDLE, one of the
-    // notifications that TPM_NONOTIFY would hold back.
+    // The keyboard's highlight waits for WM_ENTERIDLE, a notification that
+    // TPM_NONOTIFY may hold back.
     highlightFirstWhenIdle_ = fromKeyboard;
     const UINT notify = fromKeyboard ? 0 : TPM_NONOTIFY;
     chosen = static_cast<UINT>(
