@@ -171,18 +171,11 @@ void TAppForm::CreateTrayAndMenu() {
       {},
       {captions_.Exit1, "exit", [this] { Exit1Click(); }},
   });
-  trayIcon1_ = std::make_unique<TrayIcon>(
-      application_.Handle(), "Pressglow", [this] { TrayIcon1MouseDown(); },
-      [this] {
-        // While a question of ours is open the application window is
-        // disabled; a second menu would let the user ask it twice.
-        if (!IsWindowEnabled(application_.Handle())) return;
-        // The hidden application window must be in front, or the menu does
-        // not close when the user clicks elsewhere.
-        SetForegroundWindow(application_.Handle());
-        ProcessMessages();
-        PopupAtCursor();
-      });
+  trayIcon1_ = std::make_unique<TrayIcon>(application_.Handle(), "Pressglow",
+                                          TrayIcon::Handlers{[this] { TrayIcon1MouseDown(); },
+                                                             [this](POINT at, bool fromKeyboard) {
+                                                               TrayIcon1Menu(at, fromKeyboard);
+                                                             }});
   application_.onMessage = [this](UINT msg, WPARAM wp, LPARAM lp) {
     return trayIcon1_ && trayIcon1_->HandleMessage(msg, wp, lp);
   };
@@ -191,6 +184,18 @@ void TAppForm::CreateTrayAndMenu() {
 void TAppForm::TrayIcon1MouseDown() {
   presenter_->Kaybolma();
   presenter_->LabelSifirla();
+}
+
+void TAppForm::TrayIcon1Menu(POINT at, bool fromKeyboard) {
+  // While a question of ours is open the application window is disabled; a
+  // second menu would let the user ask it twice.
+  if (!IsWindowEnabled(application_.Handle())) return;
+  // The hidden application window must be in front, or the menu does not
+  // close when the user clicks elsewhere.
+  SetForegroundWindow(application_.Handle());
+  // Right-to-left systems drop menus to the left of the point.
+  const UINT align = GetSystemMetrics(SM_MENUDROPALIGNMENT) ? TPM_RIGHTALIGN : TPM_LEFTALIGN;
+  if (popupMenu1_) popupMenu1_->Popup(at.x, at.y, align, 0, fromKeyboard);
 }
 
 void TAppForm::PopupAtCursor() {
@@ -591,7 +596,8 @@ LRESULT TAppForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_MEASUREITEM:
     case WM_DRAWITEM:
-    case WM_MENUCHAR: {
+    case WM_MENUCHAR:
+    case WM_ENTERIDLE: {
       // The popup menu draws its own items; this window owns it.
       LRESULT result = 0;
       if (popupMenu1_ && popupMenu1_->HandleOwnerMessage(msg, wp, lp, result)) return result;

@@ -73,6 +73,8 @@ class TAppForm : public Window, public OverlayView, public MainWindow {
   // Tray icon and popup menu.
   void CreateTrayAndMenu();
   void TrayIcon1MouseDown();
+  // The icon's menu at a screen point; from the keyboard, its first item has the focus.
+  void TrayIcon1Menu(POINT at, bool fromKeyboard);
   void PopupAtCursor();
   void Help1Click();
   void Language1Click();

@@ -52,7 +52,16 @@ std::string SupportedLocaleName(unsigned long lcid) {
   return it == table.end() ? "xx" : it->second;
 }
 
+HKL TypingKeyboardLayout(HWND foreground, const std::function<HKL(DWORD threadId)>& layoutOfThread) {
+  // This program's own thread never has the focus, so its layout is only the
+  // fallback; each thread can have a layout of its own.
+  const DWORD typingThread = foreground ? GetWindowThreadProcessId(foreground, nullptr) : 0;
+  const HKL typing = typingThread ? layoutOfThread(typingThread) : nullptr;
+  return typing ? typing : layoutOfThread(GetCurrentThreadId());
+}
+
 std::string KeyboardLocaleName() {
-  const HKL layout = GetKeyboardLayout(GetCurrentThreadId());
+  const HKL layout =
+      TypingKeyboardLayout(GetForegroundWindow(), [](DWORD thread) { return GetKeyboardLayout(thread); });
   return SupportedLocaleName(LOWORD(reinterpret_cast<UINT_PTR>(layout)));
 }

@@ -248,6 +248,16 @@ LRESULT TPopupMenu::MenuChar(wchar_t typed) const {
 }
 
 bool TPopupMenu::HandleOwnerMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+  if (msg == WM_ENTERIDLE && wp == MSGF_MENU && menu_ && highlightFirstWhenIdle_) {
+    // A menu opened with the keyboard highlights its first item, as the
+    // shell's own menus do. The menu's loop reads every key message of this
+    // thread; a Down key posted once the menu is up and has handled the
+    // pointer moves that its opening brought (a move clears the highlight)
+    // selects the first item.
+    highlightFirstWhenIdle_ = false;
+    PostMessageW(owner_, WM_KEYDOWN, VK_DOWN, 0);
+    return false;
+  }
   // Sent by the menu's loop while it is open; an item is ours only when it
   // carries this menu's mark and one of its identifiers.
   if (!menu_ || !lp) return false;
@@ -278,7 +288,7 @@ bool TPopupMenu::HandleOwnerMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& res
   }
 }
 
-void TPopupMenu::Popup(int x, int y, UINT flags, int dpi) {
+void TPopupMenu::Popup(int x, int y, UINT flags, int dpi, bool fromKeyboard) {
   if (menu_) return;  // one at a time: the open one is still in its loop
   if (timerFadeout_) timerFadeout_->SetEnabled(false);
   // The menu takes keyboard input and closes on a click elsewhere only when
@@ -289,9 +299,14 @@ void TPopupMenu::Popup(int x, int y, UINT flags, int dpi) {
   UINT chosen = 0;
   if (menu) {
     menu_ = menu;
+    // The keyboard's highlight waits for WM_ENTERIDLE, a notification that
+    // TPM_NONOTIFY may hold back.
+    highlightFirstWhenIdle_ = fromKeyboard;
+    const UINT notify = fromKeyboard ? 0 : TPM_NONOTIFY;
     chosen = static_cast<UINT>(
-        TrackPopupMenuEx(menu, flags | TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, x, y, owner_, nullptr));
+        TrackPopupMenuEx(menu, flags | TPM_RETURNCMD | TPM_RIGHTBUTTON | notify, x, y, owner_, nullptr));
     menu_ = nullptr;
+    highlightFirstWhenIdle_ = false;
     // Lets the menu close properly when it was opened from the notification area.
     PostMessageW(owner_, WM_NULL, 0, 0);
     DestroyMenu(menu);

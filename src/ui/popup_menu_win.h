@@ -41,10 +41,12 @@ class TPopupMenu {
 
   // Shows the menu at a screen point and runs the chosen item's handler after
   // the menu has closed. `flags` adds TrackPopupMenuEx alignment flags;
-  // `dpi` 0 draws at the DPI of the monitor at the point.
-  void Popup(int x, int y, UINT flags = 0, int dpi = 0);
+  // `dpi` 0 draws at the DPI of the monitor at the point; `fromKeyboard`
+  // opens it with its first item highlighted, ready for the arrow keys.
+  void Popup(int x, int y, UINT flags = 0, int dpi = 0, bool fromKeyboard = false);
 
-  // For the owner window's procedure: true when the message was about this
+  // For the owner window's procedure (WM_MEASUREITEM, WM_DRAWITEM,
+  // WM_MENUCHAR and WM_ENTERIDLE): true when the message was about this
   // menu's items, with the value to return in `result`.
   bool HandleOwnerMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
 
@@ -70,6 +72,7 @@ class TPopupMenu {
   std::vector<Item> items_;
   // While the menu is open:
   HMENU menu_ = nullptr;
+  bool highlightFirstWhenIdle_ = false;  // opened from the keyboard, first item not highlighted yet
   Metrics metrics_;
   UniqueFont font_;
   std::vector<UniqueBitmap> images_;  // by item position; empty where there is none

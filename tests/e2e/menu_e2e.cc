@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/tray_icon_win.h"
 #include "driver.h"
 #include "ui/text_win.h"
 
@@ -66,6 +67,36 @@ void MenuKey(WORD vk) {
   Sleep(50);
 }
 
+// The program's hidden application window, which hosts its tray icon.
+HWND ApplicationWindowOf(const ProgramRun& run) {
+  for (HWND w = FindWindowExW(nullptr, nullptr, L"TApplication", nullptr); w;
+       w = FindWindowExW(nullptr, w, L"TApplication", nullptr)) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(w, &process);
+    if (process == run.ProcessId()) return w;
+  }
+  return nullptr;
+}
+
+// What the shell sends for an icon event with notification version 4: the
+// event and the icon in lParam, the icon's anchor point in wParam. Wine's tray
+// has no keyboard navigation, so the keyboard's messages are sent this way.
+void TrayEvents(HWND application, std::initializer_list<UINT> events, POINT anchor) {
+  for (UINT event : events) {
+    PostMessageW(application, TrayIcon::kCallbackMessage,
+                 MAKEWPARAM(static_cast<WORD>(anchor.x), static_cast<WORD>(anchor.y)), MAKELPARAM(event, 1));
+  }
+}
+
+bool WindowOfProcessIsOpen(const wchar_t* cls, DWORD process) {
+  for (HWND w = FindWindowExW(nullptr, nullptr, cls, nullptr); w; w = FindWindowExW(nullptr, w, cls, nullptr)) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(w, &owner);
+    if (owner == process && IsWindowVisible(w)) return true;
+  }
+  return false;
+}
+
 class MenuE2E : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -116,6 +147,69 @@ TEST_F(MenuE2E, RightClickOnTheTrayIconOpensTheMenu) {
   EXPECT_TRUE(run.Visible());
   EXPECT_EQ(run.LabelText(), kCaption);
   MenuKey(VK_ESCAPE);
+}
+
+// Enter or Space on the icon (NIN_KEYSELECT, sometimes twice for one Enter)
+// does what a press does.
+TEST_F(MenuE2E, KeyboardSelectOnTheTrayIconShowsTheCaption) {
+  ProgramRun run("tray-keyselect");
+  WriteFileText(run.Path("settings.ini"), kQuickSettings);
+  ASSERT_TRUE(run.Start());
+  HWND application = ApplicationWindowOf(run);
+  ASSERT_TRUE(application) << run.Describe();
+  ASSERT_TRUE(WaitFor([&] { return run.Visible(); }, 3000)) << run.Describe();
+  ASSERT_TRUE(WaitFor([&] { return !run.Visible(); }, 5000)) << run.Describe();
+  TrayEvents(application, {NIN_KEYSELECT, NIN_KEYSELECT}, POINT{1270, 790});
+  EXPECT_TRUE(WaitFor([&] { return run.Visible() && run.LabelText() == kCaption; }, 3000)) << run.Describe();
+  EXPECT_TRUE(WaitFor([&] { return !run.Visible(); }, 5000)) << "the overlay stays; " << run.Describe();
+}
+
+// Shift+F10 or the menu key on the icon: the menu opens at the icon's anchor
+// with its first item highlighted, so the arrow keys go on from there: four
+// Down keys reach "About..." (from no highlight they would reach
+// "Send Feedback...").
+TEST_F(MenuE2E, KeyboardMenuOpensAtTheAnchorWithTheFirstItemHighlighted) {
+  ProgramRun run("tray-keymenu");
+  WriteFileText(run.Path("settings.ini"), kQuickSettings);
+  MoveCursor(900, 700);  // away from where the menu opens, and resting: a keyboard user's mouse
+  ASSERT_TRUE(run.Start());
+  HWND application = ApplicationWindowOf(run);
+  ASSERT_TRUE(application) << run.Describe();
+  const POINT anchor{300, 200};
+  TrayEvents(application, {WM_CONTEXTMENU}, anchor);
+  ASSERT_TRUE(WaitFor(MenuIsOpen, 3000)) << run.Describe();
+  RECT menu{};
+  GetWindowRect(OpenMenu(), &menu);
+  EXPECT_EQ(menu.left, anchor.x);
+  EXPECT_EQ(menu.top, anchor.y);
+  // The highlight's colour, on the screen, only in the first item's rows.
+  const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+  std::pair<int, int> rows{-1, -1};
+  EXPECT_TRUE(WaitFor([&] {
+    rows = ScreenCapture(menu).RowsWith(highlight);
+    return rows.first >= 0;
+  }, 3000)) << "nothing highlighted";
+  EXPECT_LT(rows.second - menu.top, (menu.bottom - menu.top) / 6) << "rows " << rows.first << "-" << rows.second;
+  for (int i = 0; i < 4; ++i) MenuKey(VK_DOWN);
+  MenuKey(VK_RETURN);
+  EXPECT_TRUE(WaitFor([&] { return WindowOfProcessIsOpen(L"TAboutBox", run.ProcessId()); }, 3000))
+      << "feedback form instead: " << WindowOfProcessIsOpen(L"TFeedbackForm", run.ProcessId());
+}
+
+// A right click brings the button's down and up and then WM_CONTEXTMENU: one
+// menu, which does not come back once closed.
+TEST_F(MenuE2E, RightClickOnTheTrayIconOpensTheMenuOnce) {
+  ProgramRun run("tray-menu-once");
+  WriteFileText(run.Path("settings.ini"), kQuickSettings);
+  ASSERT_TRUE(run.Start());
+  HWND application = ApplicationWindowOf(run);
+  ASSERT_TRUE(application) << run.Describe();
+  MoveCursor(900, 700);
+  TrayEvents(application, {WM_MOUSEMOVE, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_CONTEXTMENU}, POINT{300, 200});
+  ASSERT_TRUE(WaitFor(MenuIsOpen, 3000)) << run.Describe();
+  MenuKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitFor([] { return !MenuIsOpen(); }, 3000));
+  EXPECT_FALSE(WaitFor(MenuIsOpen, 1000)) << "a second menu opened";
 }
 
 // What the open menu shows, read from the screen: the bands of rows that

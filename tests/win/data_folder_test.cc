@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
-#include "i18n/keyboard_locale_win.h"
 #include "win_test_support.h"
 
 namespace {
@@ -91,7 +90,5 @@ TEST(DataFolderTest, FolderOfKeepsTheDriveRoot) {
   EXPECT_EQ(FolderOf("C:\\pressglow.exe"), "C:\\");
   EXPECT_EQ(WithTrailingBackslash("C:\\"), "C:\\");
 }
-
-TEST(KeyboardLocaleTest, UsEnglishLayoutGivesEnUs) { EXPECT_EQ(KeyboardLocaleName(), "en-US"); }
 
 }  // namespace
