@@ -8,7 +8,6 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <set>
 #include <sstream>
 
@@ -31,8 +30,7 @@ std::string ReadFile(const fs::path& path) {
 }
 
 std::string AsciiLower(std::string text) {
-  for (char& c : text)
-    c = char(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
   return text;
 }
 
@@ -50,15 +48,13 @@ class DiskLanguageFs : public LanguageFileSystem {
     for (const auto& entry : fs::directory_iterator(OnDisk(folder))) {
       const std::string name = entry.path().filename().string();
       // Windows matches the wildcard without regard to case.
-      if (entry.is_regular_file() && AsciiLower(name).ends_with("lang.txt"))
-        names.push_back(name);
+      if (entry.is_regular_file() && AsciiLower(name).ends_with("lang.txt")) names.push_back(name);
     }
     std::sort(names.begin(), names.end());
     return names;
   }
   std::optional<std::string> ReadAll(const std::string& path) override {
-    if (!FileExists(path))
-      return std::nullopt;
+    if (!FileExists(path)) return std::nullopt;
     return ReadFile(OnDisk(path));
   }
   uint16_t UserUiLanguage() override { return uiLanguage; }
@@ -81,16 +77,11 @@ struct Token {
 
 char EscapedChar(char c) {
   switch (c) {
-    case 'n':
-      return '\n';
-    case 'r':
-      return '\r';
-    case 't':
-      return '\t';
-    case '0':
-      return '\0';
-    default:
-      return c;  // \" \' \\ \?
+    case 'n': return '\n';
+    case 'r': return '\r';
+    case 't': return '\t';
+    case '0': return '\0';
+    default: return c;  // \" \' \\ \?
   }
 }
 
@@ -112,15 +103,13 @@ std::vector<Token> Tokenize(std::string_view src) {
     const char c = src[i];
     if (src.substr(i, 2) == "//") {
       i = src.find('\n', i);
-      if (i == std::string_view::npos)
-        break;
+      if (i == std::string_view::npos) break;
     } else if (src.substr(i, 2) == "/*") {
       const size_t end = src.find("*/", i + 2);
       i = end == std::string_view::npos ? src.size() : end + 2;
     } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
       size_t end = i;
-      while (end < src.size() && (std::isalnum(static_cast<unsigned char>(src[end])) || src[end] == '_'))
-        ++end;
+      while (end < src.size() && (std::isalnum(static_cast<unsigned char>(src[end])) || src[end] == '_')) ++end;
       std::string_view name = src.substr(i, end - i);
       i = end;
       if (i < src.size() && src[i] == '"' && name.ends_with('R')) {  // R"delim(...)delim"
@@ -139,11 +128,9 @@ std::vector<Token> Tokenize(std::string_view src) {
       }
     } else if (c == '"' || c == '\'') {
       std::string value;
-      for (++i; i < src.size() && src[i] != c; ++i)
-        value += src[i] == '\\' ? EscapedChar(src[++i]) : src[i];
+      for (++i; i < src.size() && src[i] != c; ++i) value += src[i] == '\\' ? EscapedChar(src[++i]) : src[i];
       ++i;
-      if (c == '"')
-        addText(std::move(value));
+      if (c == '"') addText(std::move(value));
     } else if (std::isspace(static_cast<unsigned char>(c))) {
       ++i;
     } else {
@@ -169,20 +156,15 @@ void CollectTexts(std::string_view src, SourceTexts& out) {
     const bool isCall =
         tokens[i].kind == Token::kName && tokens[i + 1].text == "(" &&
         std::find(std::begin(kTextFunctions), std::end(kTextFunctions), tokens[i].text) != std::end(kTextFunctions);
-    if (!isCall || tokens[i + 1].kind != Token::kPunct)
-      continue;
+    if (!isCall || tokens[i + 1].kind != Token::kPunct) continue;
     size_t end = i + 2;
     for (int depth = 1; end < tokens.size(); ++end) {
-      if (tokens[end].kind != Token::kPunct)
-        continue;
-      if (tokens[end].text == "(")
-        ++depth;
-      if (tokens[end].text == ")" && --depth == 0)
-        break;
+      if (tokens[end].kind != Token::kPunct) continue;
+      if (tokens[end].text == "(") ++depth;
+      if (tokens[end].text == ")" && --depth == 0) break;
     }
     // The declarations and definitions of the two functions take a parameter.
-    if (end > i + 2 && tokens[i + 2].text == "const")
-      continue;
+    if (end > i + 2 && tokens[i + 2].text == "const") continue;
     std::string spelled;
     bool literal = false;
     for (size_t k = i + 2; k < end; ++k) {
@@ -192,8 +174,7 @@ void CollectTexts(std::string_view src, SourceTexts& out) {
       }
       spelled += tokens[k].text;
     }
-    if (!literal)
-      out.indirect.push_back(spelled);
+    if (!literal) out.indirect.push_back(spelled);
   }
 }
 
@@ -203,8 +184,7 @@ const SourceTexts& ProgramTexts() {
     SourceTexts texts;
     for (const auto& entry : fs::recursive_directory_iterator(kRepo / "src")) {
       const std::string ext = entry.path().extension().string();
-      if (entry.is_regular_file() && (ext == ".cc" || ext == ".h"))
-        CollectTexts(ReadFile(entry.path()), texts);
+      if (entry.is_regular_file() && (ext == ".cc" || ext == ".h")) CollectTexts(ReadFile(entry.path()), texts);
     }
     return texts;
   }();
@@ -257,8 +237,7 @@ std::vector<std::string> ShippedLanguageFiles() {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(kLanguages)) {
     const std::string name = entry.path().filename().string();
-    if (name.ends_with(".lang.txt"))
-      names.push_back(name);
+    if (name.ends_with(".lang.txt")) names.push_back(name);
   }
   std::sort(names.begin(), names.end());
   return names;
@@ -274,8 +253,7 @@ std::vector<std::string> FixedParts(const std::string& text) {
       ++i;
     } else if (text[i] == '[') {
       const size_t close = text.find(']', i);
-      if (close == std::string::npos)
-        break;
+      if (close == std::string::npos) break;
       parts.push_back(text.substr(i, close - i + 1));
       i = close;
     }
@@ -322,8 +300,7 @@ TEST(ShippedLanguagesTest, EveryFileLoadsAndTranslatesEveryText) {
     // no longer uses, or spells otherwise, would be a dead translation.
     std::set<std::string> keys;
     for (const std::string& line : state.LanguageLines) {
-      if (!line.starts_with("{"))
-        continue;
+      if (!line.starts_with("{")) continue;
       const std::string key = line.substr(1, line.find('}') - 1);
       EXPECT_TRUE(texts.count(key) || key == kCreditKey) << "the program has no text \"" << key << "\"";
       EXPECT_TRUE(keys.insert(key).second) << "two lines for \"" << key << "\"";
@@ -340,8 +317,7 @@ TEST(ShippedLanguagesTest, EveryLanguageHasItsFlag) {
   std::vector<std::string> sizes;
   for (const auto& entry : fs::directory_iterator(images)) {
     const std::string stem = entry.path().stem().string();
-    if (stem.starts_with("flag_xx_"))
-      sizes.push_back(stem.substr(8));
+    if (stem.starts_with("flag_xx_")) sizes.push_back(stem.substr(8));
   }
   ASSERT_FALSE(sizes.empty());
   const std::string resources = ReadFile(kRepo / "resources" / "images.rc");
@@ -366,8 +342,7 @@ TEST(ShippedLanguagesTest, LanguageCodesNameShippedFiles) {
   std::set<std::string> chosen;
   for (const std::string& line : *lines) {
     const size_t comma = line.find(',');
-    if (comma == std::string::npos)
-      continue;  // a comment
+    if (comma == std::string::npos) continue;  // a comment
     SCOPED_TRACE(line);
     const std::string id = line.substr(0, comma);
     const std::string file = line.substr(comma + 1);
@@ -382,8 +357,7 @@ TEST(ShippedLanguagesTest, LanguageCodesNameShippedFiles) {
     EXPECT_EQ(path.substr(path.rfind('\\') + 1), file);
     chosen.insert(file);
   }
-  for (const std::string& file : ShippedLanguageFiles())
-    EXPECT_TRUE(chosen.count(file)) << file << " has no line";
+  for (const std::string& file : ShippedLanguageFiles()) EXPECT_TRUE(chosen.count(file)) << file << " has no line";
 }
 
 }  // namespace
