@@ -11,6 +11,8 @@ file(GLOB UNIT_TEST_SOURCES CONFIGURE_DEPENDS tests/unit/*_test.cc)
 add_executable(unit_tests ${UNIT_TEST_SOURCES})
 target_include_directories(unit_tests PRIVATE tests/unit)
 target_link_libraries(unit_tests PRIVATE pressglow_core GTest::gtest GTest::gtest_main)
+# The shipped language files are checked against the sources in this tree.
+target_compile_definitions(unit_tests PRIVATE PRESSGLOW_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 include(GoogleTest)
 gtest_discover_tests(unit_tests)
 

@@ -15,6 +15,12 @@ struct LanguageState {
 // The process-wide language; empty (English) until a file is loaded.
 LanguageState& CurrentLanguage();
 
+// Marks an English text that reaches TranslateString through a variable or a
+// table instead of as a literal argument, and gives it back unchanged. The
+// check of the shipped language files reads the program's sources and takes
+// these texts as well as the literals passed to TranslateString.
+consteval const char* TextToTranslate(const char* text) { return text; }
+
 // English text in, translated text out; the text itself when there is no
 // translation or no language is loaded.
 std::string TranslateString(const std::string& text);

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "i18n/language.h"
+
 // The rules of the feedback dialog that need no window: what "Send" makes of
 // the dialog's contents, the e-mail check, the post and the reading of the answer.
 
@@ -12,8 +14,8 @@ enum class FeedbackChoice { kNone, kLike, kDislike };
 
 // The English words of the two choices. The service always receives these,
 // whatever the interface language.
-inline constexpr char kLikeWords[] = "I like it!";
-inline constexpr char kDislikeWords[] = "I dislike it!";
+inline constexpr const char* kLikeWords = TextToTranslate("I like it!");
+inline constexpr const char* kDislikeWords = TextToTranslate("I dislike it!");
 
 inline constexpr char kFeedbackPath[] = "/php/feedback.php";
 inline constexpr int kFeedbackTimeoutMs = 3000;

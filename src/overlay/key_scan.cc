@@ -139,11 +139,11 @@ void KeyPoll::ScanKey(int vk) {
     KeystrokeEkle2("[F" + std::to_string(vk - kF1 + 1) + "]");
     special_ = true;
   } else if (vk == kCapital) {
-    AddLock(vk, "Caps Lock: ON", "Caps Lock: OFF");
+    AddLock(vk, TextToTranslate("Caps Lock: ON"), TextToTranslate("Caps Lock: OFF"));
   } else if (vk == kNumLock) {
-    AddLock(vk, "Num Lock: ON", "Num Lock: OFF");
+    AddLock(vk, TextToTranslate("Num Lock: ON"), TextToTranslate("Num Lock: OFF"));
   } else if (vk == kScroll) {
-    AddLock(vk, "Scroll Lock: ON", "Scroll Lock: OFF");
+    AddLock(vk, TextToTranslate("Scroll Lock: ON"), TextToTranslate("Scroll Lock: OFF"));
   } else if (vk == kLShift || vk == kRShift) {
     KeystrokeEkle1("[SHIFT]");
     special_ = true;

@@ -176,8 +176,8 @@ void TSettingsF::CreateControls() {
     SendMessageW(arrows, UDM_SETRANGE32, WPARAM(box.range.lower), LPARAM(box.range.upper));
     SetSpin(box.edit, value);
   };
-  addSpin(kLabel1, "Width:", kSpinBoxes[0], model_.width);
-  addSpin(kLabel2, "Height:", kSpinBoxes[1], model_.height);
+  addSpin(kLabel1, TextToTranslate("Width:"), kSpinBoxes[0], model_.width);
+  addSpin(kLabel2, TextToTranslate("Height:"), kSpinBoxes[1], model_.height);
 
   AddControl(L"Button", TranslateString("Text"), BS_GROUPBOX | WS_GROUP, 0, 0, 0, 0, kGroupBox1);
   AddControl(L"Button", TranslateString("Change Font..."), BS_PUSHBUTTON | tab, 0, 0, 0, 0, kButton3);
@@ -198,11 +198,11 @@ void TSettingsF::CreateControls() {
     bool checked;
   };
   const Check checks[] = {
-      {kCheckBox3, "Fade-out Animation", model_.fadeout},
-      {kCheckBox2, "ScreenSnap", model_.screenSnap},
-      {kCheckBox1, "Show Letters and Numbers", model_.showLettersAndNumbers},
-      {kCheckBox4, "Show Mouse Buttons", model_.showMouseButtons},
-      {kCheckBox5, "Show Square Brackets", model_.showSquareBrackets},
+      {kCheckBox3, TextToTranslate("Fade-out Animation"), model_.fadeout},
+      {kCheckBox2, TextToTranslate("ScreenSnap"), model_.screenSnap},
+      {kCheckBox1, TextToTranslate("Show Letters and Numbers"), model_.showLettersAndNumbers},
+      {kCheckBox4, TextToTranslate("Show Mouse Buttons"), model_.showMouseButtons},
+      {kCheckBox5, TextToTranslate("Show Square Brackets"), model_.showSquareBrackets},
   };
   for (const Check& check : checks) {
     const DWORD group = check.id == kCheckBox3 ? WS_GROUP : 0;
@@ -211,9 +211,9 @@ void TSettingsF::CreateControls() {
     SendMessageW(box, BM_SETCHECK, check.checked ? BST_CHECKED : BST_UNCHECKED, 0);
   }
 
-  addSpin(kLabel5, "Display Duration:", kSpinBoxes[2], model_.displayDuration);
+  addSpin(kLabel5, TextToTranslate("Display Duration:"), kSpinBoxes[2], model_.displayDuration);
   AddControl(L"Static", TranslateString("milliseconds"), label, 0, 0, 0, 0, kLabel6);
-  addSpin(kLabel7, "Minimum Number of Pressed Buttons:", kSpinBoxes[3], model_.minimumButtons);
+  addSpin(kLabel7, TextToTranslate("Minimum Number of Pressed Buttons:"), kSpinBoxes[3], model_.minimumButtons);
 
   AddControl(L"Static", "", SS_ETCHEDHORZ | WS_GROUP, 0, 0, 0, 0, kBevel1);
 

@@ -395,8 +395,15 @@ void ExpectTidyLayout(const OpenDialog& d, int dpi) {
 }
 
 TEST(SettingsDialogWinTest, EveryTextFitsAndNoControlOverlapsAnother) {
-  for (const char* language : {"", "German", "French", "Turkish"}) {
-    SCOPED_TRACE(*language ? language : "English");
+  // English and every language that ships beside the program.
+  std::vector<std::string> languages = {""};
+  Win32LanguageFileSystem fs;
+  for (const std::string& file : fs.List(BuildFolder() + "\\Languages", "*.lang.txt")) {
+    languages.push_back(file.substr(0, file.find(".lang.txt")));
+  }
+  ASSERT_GT(languages.size(), 1u);
+  for (const std::string& language : languages) {
+    SCOPED_TRACE(language.empty() ? "English" : language);
     LanguageScope scope(language);
     FakeMainWindow main;
     OpenDialog d(main);
