@@ -238,7 +238,6 @@ ProgramRun::ProgramRun(const std::string& name, bool withLanguages) {
 ProgramRun::~ProgramRun() { Stop(); }
 
 bool ProgramRun::Start() {
-  FocusDriverWindow();
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   std::wstring commandLine = L"\"" + Widen(Path("pressglow.exe")) + L"\"";

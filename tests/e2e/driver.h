@@ -38,8 +38,7 @@ void HostInput(const std::string& xdotoolArguments);
 bool CtrlAndButtonsReleased();
 
 // Gives the focus to a small window of the driver's own, standing for the
-// program a person is working in. Without any focused window Wine drops
-// keyboard input, which never happens on a real desktop.
+// program a person is working in while Pressglow runs in the background.
 HWND FocusDriverWindow();
 
 // The visible popup menu window (Wine keeps closed ones around hidden), or null.
