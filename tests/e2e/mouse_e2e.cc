@@ -34,7 +34,7 @@ class MouseE2E : public ::testing::Test {
 struct HeldClick {
   const char* name;
   bool swapped;
-  int xButton;  // 1 the physical left button, 3 the physical right one
+  int xButton;  // X button: 1 the physical left one, 2 the middle one, 3 the physical right one
   const char* expected;
 };
 
