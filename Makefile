@@ -53,5 +53,5 @@ service: setup
 	  --config service/example.ini --db build/service/pressglow.db
 
 clean:
-	rm -rf $(NATIVE) $(WINDOWS) build/wineprefix build/wineprefix-144 build/wineprefix-online build/online \
+	rm -rf $(NATIVE) $(WINDOWS) build/wineprefix build/wineprefix-run build/wineprefix-144 build/wineprefix-online build/online \
 	  build/demo build/screens build/service build/dist build/windows-dist build/wineprefix-install

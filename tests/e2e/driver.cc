@@ -1,7 +1,6 @@
 #include "driver.h"
 
 #include <sstream>
-#include <thread>
 
 #include "ui/text_win.h"
 
@@ -63,6 +62,16 @@ void SendKey(WORD vk, bool up) {
   SendInput(1, &input, sizeof input);
 }
 
+// Waits up to waitMs while reading the driver's messages, as a running
+// program does. Wine reads the X events of a process's windows only while
+// that process looks at its queue: X key presses sent to the driver's focused
+// window would otherwise wait there, unseen by every other program.
+void PumpMessages(int waitMs) {
+  MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(waitMs), QS_ALLINPUT);
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+}
+
 }  // namespace
 
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs, int stepMs) {
@@ -70,7 +79,7 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs, int stepMs) 
   for (;;) {
     if (condition()) return true;
     if (std::chrono::steady_clock::now() >= end) return condition();
-    std::this_thread::sleep_for(std::chrono::milliseconds(stepMs));
+    PumpMessages(stepMs);
   }
 }
 
@@ -144,6 +153,13 @@ void HostInput(const std::string& xdotoolArguments) {
   }
 }
 
+bool CtrlAndButtonsReleased() {
+  for (int vk : {VK_CONTROL, VK_LBUTTON, VK_RBUTTON, VK_MBUTTON}) {
+    if (GetAsyncKeyState(vk) & 0x8000) return false;
+  }
+  return true;
+}
+
 namespace {
 
 std::vector<DWORD> InstanceProcesses() {
@@ -172,11 +188,7 @@ HWND FocusDriverWindow() {
   SetForegroundWindow(window);
   SetFocus(window);
   // The change of focus arrives through the window system; wait for it.
-  WaitFor([] {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-    return GetForegroundWindow() == window;
-  }, 3000);
+  WaitFor([] { return GetForegroundWindow() == window; }, 3000);
   return window;
 }
 
@@ -226,7 +238,6 @@ ProgramRun::ProgramRun(const std::string& name, bool withLanguages) {
 ProgramRun::~ProgramRun() { Stop(); }
 
 bool ProgramRun::Start() {
-  FocusDriverWindow();
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   std::wstring commandLine = L"\"" + Widen(Path("pressglow.exe")) + L"\"";

@@ -34,10 +34,11 @@ void MoveCursor(int x, int y);
 // for the effect). Used where Wine delivers SendInput mouse clicks unreliably,
 // such as right after a modal dialog of the program closed.
 void HostInput(const std::string& xdotoolArguments);
+// True once no Ctrl key and no mouse button is down, as every program sees it.
+bool CtrlAndButtonsReleased();
 
 // Gives the focus to a small window of the driver's own, standing for the
-// program a person is working in. Without any focused window Wine drops
-// keyboard input, which never happens on a real desktop.
+// program a person is working in while Pressglow runs in the background.
 HWND FocusDriverWindow();
 
 // The visible popup menu window (Wine keeps closed ones around hidden), or null.

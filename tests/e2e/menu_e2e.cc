@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,30 +15,47 @@ namespace {
 const char kCaption[] = "ZORVATE\rPressglow 3.1";
 const char kQuickSettings[] = "[Settings]\r\nDisplayDuration=300\r\nFadeout=OFF\r\n";
 
-// Wine shows the notification area as a small window of its own; icons of
-// programs that earlier tests ended may still stand in it.
-std::vector<HWND> TrayIconWindows() {
-  std::vector<HWND> icons;
-  HWND tray = FindWindowW(L"__winex11_standalone_tray", nullptr);
-  for (HWND icon = tray ? FindWindowExW(tray, nullptr, L"__winex11_tray_icon", nullptr) : nullptr; icon;
-       icon = FindWindowExW(tray, icon, L"__winex11_tray_icon", nullptr)) {
-    if (IsWindowVisible(icon)) icons.push_back(icon);
+// The notification area: the task bar right of its last button. Wine draws
+// the icons into the task bar itself; they are no windows of their own.
+RECT NotificationArea() {
+  HWND bar = FindWindowW(L"Shell_TrayWnd", nullptr);
+  RECT area{};
+  if (!bar) return area;
+  GetWindowRect(bar, &area);
+  for (HWND button = FindWindowExW(bar, nullptr, nullptr, nullptr); button;
+       button = FindWindowExW(bar, button, nullptr, nullptr)) {
+    RECT r{};
+    if (IsWindowVisible(button) && GetWindowRect(button, &r)) area.left = std::max(area.left, r.right);
   }
-  return icons;
+  return area;
 }
 
-// Starts the program and finds the icon it adds to the notification area.
-HWND StartAndFindTrayIcon(ProgramRun& run) {
-  const std::vector<HWND> before = TrayIconWindows();
-  if (!run.Start()) return nullptr;
-  HWND added = nullptr;
+// Starts the program and finds the icon it adds to the notification area:
+// the first run of columns there whose pixels change. A new icon goes left
+// of the icons already shown, which stay where they are.
+std::optional<POINT> StartAndFindTrayIcon(ProgramRun& run) {
+  const RECT area = NotificationArea();
+  if (area.right - area.left < 20) return std::nullopt;
+  const ScreenCapture before(area);
+  if (!run.Start()) return std::nullopt;
+  std::optional<POINT> icon;
   WaitFor([&] {
-    for (HWND icon : TrayIconWindows()) {
-      if (std::find(before.begin(), before.end(), icon) == before.end()) added = icon;
-    }
-    return added != nullptr;
+    const ScreenCapture now(area);
+    const auto changed = [&](int x) {
+      for (int y = area.top; y < area.bottom; ++y) {
+        if (now.At(x, y) != before.At(x, y)) return true;
+      }
+      return false;
+    };
+    int left = area.left;
+    while (left < area.right && !changed(left)) ++left;
+    if (left == area.right) return false;
+    int right = left;
+    while (right < area.right && changed(right)) ++right;
+    icon = POINT{(left + right) / 2, (area.top + area.bottom) / 2};
+    return true;
   }, 5000);
-  return added;
+  return icon;
 }
 
 void ClickAt(POINT p, DWORD down, DWORD up) {
@@ -109,13 +127,13 @@ class MenuE2E : public ::testing::Test {
 TEST_F(MenuE2E, TrayClickShowsTheCaption) {
   ProgramRun run("tray-click");
   WriteFileText(run.Path("settings.ini"), kQuickSettings);
-  HWND icon = StartAndFindTrayIcon(run);
+  const std::optional<POINT> icon = StartAndFindTrayIcon(run);
   ASSERT_TRUE(icon) << "no tray icon; " << run.Describe();
   KeysDown({VK_LCONTROL, VK_F3});
   ASSERT_TRUE(WaitFor([&] { return run.LabelText() == "[CTRL] + [F3]"; }, 3000)) << run.Describe();
   KeysUp({VK_F3, VK_LCONTROL});
   ASSERT_TRUE(WaitFor([&] { return !run.Visible(); }, 5000)) << run.Describe();
-  ClickAt(CentreOf(icon), MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+  ClickAt(*icon, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
   EXPECT_TRUE(WaitFor([&] { return run.Visible() && run.LabelText() == kCaption; }, 3000)) << run.Describe();
 }
 
@@ -140,9 +158,9 @@ TEST_F(MenuE2E, MenuHoldsTheOverlayAndClosingGivesOneMoreDuration) {
 TEST_F(MenuE2E, RightClickOnTheTrayIconOpensTheMenu) {
   ProgramRun run("tray-menu");
   WriteFileText(run.Path("settings.ini"), kQuickSettings);
-  HWND icon = StartAndFindTrayIcon(run);
+  const std::optional<POINT> icon = StartAndFindTrayIcon(run);
   ASSERT_TRUE(icon) << "no tray icon; " << run.Describe();
-  ClickAt(CentreOf(icon), MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+  ClickAt(*icon, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
   ASSERT_TRUE(WaitFor(MenuIsOpen, 3000)) << run.Describe();
   EXPECT_TRUE(run.Visible());
   EXPECT_EQ(run.LabelText(), kCaption);
@@ -285,9 +303,9 @@ MenuPicture ReadMenu(const ScreenCapture& screen, RECT menu) {
 TEST_F(MenuE2E, TheMenuShowsImagesAndCheckMarkInOneColumnBesideWholeCaptions) {
   ProgramRun run("menu-look");
   WriteFileText(run.Path("settings.ini"), "[Settings]\r\nDisplayDuration=60000\r\n");
-  HWND icon = StartAndFindTrayIcon(run);
+  const std::optional<POINT> icon = StartAndFindTrayIcon(run);
   ASSERT_TRUE(icon) << "no tray icon; " << run.Describe();
-  ClickAt(CentreOf(icon), MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+  ClickAt(*icon, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
   ASSERT_TRUE(WaitFor(MenuIsOpen, 3000)) << run.Describe();
   MoveCursor(600, 5);  // no item under the pointer, so none is highlighted
   Sleep(300);

@@ -132,8 +132,9 @@ TEST_F(OverlayE2E, ADpiChangeRescalesSizeAndFontOnce) {
     return first < 0 ? 0 : last - first;
   };
   ASSERT_EQ(size(), std::make_pair(370, 140)) << run.Describe();
+  // Shown is not yet painted: wait for the caption's pixels.
+  ASSERT_TRUE(WaitFor([&] { return textHeight() > 20; }, 2000)) << textHeight();
   const int text96 = textHeight();
-  ASSERT_GT(text96, 20);
 
   const auto sendDpi = [&](int dpi) {
     DWORD_PTR result = 0;

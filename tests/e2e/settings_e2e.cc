@@ -1,6 +1,7 @@
 // settings.ini and the language file applied at start, dragging and saving the position.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "driver.h"
@@ -22,17 +23,17 @@ void SetImmutable(const std::string& path, bool immutable) {
   }
 }
 
-// Drags the overlay by its middle, ten mouse moves up and to the left.
+// Drags the overlay by its middle, ten mouse moves up and to the left, with
+// X input as a person's hand gives it: moves injected with SendInput lose a
+// step now and then on Wine's virtual desktop. Callers wait for the result.
 void DragOverlay(const RECT& from) {
   const int x = (from.left + from.right) / 2;
   const int y = (from.top + from.bottom) / 2;
-  MoveCursor(x, y);
-  MouseButton(MOUSEEVENTF_LEFTDOWN);
+  std::string moves = "mousemove " + std::to_string(x) + " " + std::to_string(y) + " mousedown 1";
   for (int step = 1; step <= 10; ++step) {
-    MoveCursor(x - 12 * step, y - 6 * step);
-    Sleep(15);
+    moves += " sleep 0.015 mousemove " + std::to_string(x - 12 * step) + " " + std::to_string(y - 6 * step);
   }
-  MouseButton(MOUSEEVENTF_LEFTUP);
+  HostInput(moves + " sleep 0.05 mouseup 1");
 }
 
 class SettingsE2E : public ::testing::Test {
@@ -90,14 +91,9 @@ TEST_F(SettingsE2E, DraggingMovesTheOverlayAndSavesLeftAndTop) {
   ASSERT_EQ(before.left, 300) << run.Describe();
   const int x = (before.left + before.right) / 2;
   const int y = (before.top + before.bottom) / 2;
-  MoveCursor(x, y);
+  HostInput("mousemove " + std::to_string(x) + " " + std::to_string(y));
   ASSERT_TRUE(WaitFor([&] { return run.Alpha() == 245; }, 3000)) << run.Describe();  // hover
-  MouseButton(MOUSEEVENTF_LEFTDOWN);
-  for (int step = 1; step <= 10; ++step) {
-    MoveCursor(x - 12 * step, y - 6 * step);
-    Sleep(15);
-  }
-  MouseButton(MOUSEEVENTF_LEFTUP);
+  DragOverlay(before);
   EXPECT_TRUE(WaitFor([&] { return run.Rect().left == 180 && run.Rect().top == 140; }, 3000)) << run.Describe();
   EXPECT_TRUE(WaitFor([&] {
     const std::string ini = ReadFileText(run.Path("settings.ini"));

@@ -59,25 +59,6 @@ void SendKey(WORD vk, bool up) {
   SendInput(1, &input, sizeof input);
 }
 
-// Wine drops keyboard input while no window has the focus; a person's working
-// program always has it, so the probe shows a small window of its own.
-void FocusOwnWindow() {
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = DefWindowProcW;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.lpszClassName = L"ProbeFocusWindow";
-  RegisterClassW(&wc);
-  HWND window = CreateWindowExW(0, wc.lpszClassName, L"probe", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 0, 600, 250,
-                                150, nullptr, nullptr, wc.hInstance, nullptr);
-  SetForegroundWindow(window);
-  SetFocus(window);
-  WaitFor([window] {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-    return GetForegroundWindow() == window;
-  }, 3000);
-}
-
 bool AnyCopyRuns() {
   HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, L"ZORVATE_Pressglow");
   if (!mutex) return false;
@@ -108,7 +89,6 @@ int wmain(int argc, wchar_t** argv) {
     std::fprintf(stderr, "probe: program not found\n");
     return 1;
   }
-  FocusOwnWindow();
 
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;

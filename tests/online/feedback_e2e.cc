@@ -220,7 +220,6 @@ class FeedbackE2E : public ::testing::Test {
  protected:
   void SetUp() override {
     RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\ZORVATE\\Pressglow");
-    FocusDriverWindow();
   }
   void TearDown() override {
     ReleaseEveryKey();

@@ -78,6 +78,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         match = re.fullmatch(r"/([a-z]+)(?:/([^/?]*))?(?:\?.*)?", self.path)
         kind, arg = (match.group(1), match.group(2)) if match else ("", None)
         number = int(arg) if arg and arg.isascii() and arg.isdigit() and len(arg) < 12 else None
+        if kind not in ("echo", "request"):
+            self.skip_body()
         if kind == "status" and number is not None and 200 <= number <= 599:
             self.answer(number, f"status {number}".encode())
         elif kind == "slow" and number is not None and number <= MAX_SLOW_MS:
@@ -91,6 +93,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.big(number)
         else:
             self.answer(404, b"not found")
+
+    def skip_body(self):
+        # A request body left unread when the connection closes makes the
+        # system reset it, and the client may then lose the answer.
+        length = self.headers.get("Content-Length", "0").strip()
+        if length.isascii() and length.isdigit() and int(length) <= MAX_ECHO:
+            self.rfile.read(int(length))
 
     def charset(self, name):
         if name == "none":

@@ -102,7 +102,6 @@ class UpdateE2E : public ::testing::Test {
  protected:
   void SetUp() override {
     RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\ZORVATE\\Pressglow");
-    FocusDriverWindow();
   }
   void TearDown() override { ReleaseEveryKey(); }
 

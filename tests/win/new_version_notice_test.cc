@@ -320,10 +320,11 @@ TEST_F(NoticeTest, DragsFromItsFrameAndPicture) {
     const RECT before = WindowRectOf(hwnd);
     // Left and down: the move's client coordinates turn negative.
     const POINT to{press.x - 60, press.y + 25};
-    SetCursorPos(press.x, press.y);
+    // The pointer stays put: on Wine's virtual desktop a SetCursorPos also
+    // comes back from X as a move of its own, which, taken during the drag
+    // after the posted move, would drag the notice again.
     PostMessageW(c.part, c.down, c.keys, ClientPoint(c.part, press));
     PumpUntil([] { return false; }, 50ms);
-    SetCursorPos(to.x, to.y);
     HWND target = GetCapture() ? GetCapture() : c.part;
     PostMessageW(target, WM_MOUSEMOVE, c.keys, ClientPoint(target, to));
     PumpUntil([] { return false; }, 50ms);
