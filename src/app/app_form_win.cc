@@ -17,6 +17,7 @@
 #include "online/feedback_form_win.h"
 #include "online/notice_link.h"
 #include "overlay/placement.h"
+#include "overlay/raw_input_win.h"
 #include "settings/data_folder_win.h"
 #include "settings/settings_values.h"
 #include "ui/dpi_win.h"
@@ -35,6 +36,9 @@ constexpr int kNoPlacement = -99999;
 
 // Position of "Update Notifications" in the popup menu.
 constexpr size_t kUpdateNotificationsItem = 0;
+
+// Posted to the overlay for a poll tick on the next turn of the message loop.
+constexpr UINT kPollTickMessage = WM_APP + 0x42;
 
 std::string UserShortDateFormat() {
   wchar_t buffer[81] = L"";
@@ -55,7 +59,7 @@ TAppForm::TAppForm() = default;
 TAppForm::~TAppForm() {
   // The timers talk to the window; stop them before it goes.
   timerChecker_.reset();
-  timerKey_.reset();
+  pollWake_.reset();
   presenter_.reset();
 }
 
@@ -81,7 +85,9 @@ bool TAppForm::Create() {
   LayoutLabel();
 
   timers_ = std::make_unique<WindowTimerHost>(Handle());
-  timerKey_ = std::make_unique<Timer>(*timers_, 10, true, [this] { TimerKeyTimer(); });
+  pollWake_ = std::make_unique<PollWake>(
+      *timers_, 10, [this] { return TimerKeyTimer(); },
+      [this] { PostMessageW(Handle(), kPollTickMessage, 0, 0); });
   presenter_ = std::make_unique<OverlayPresenter>(state_, *this, *timers_);
   // Ticks from the window's creation; its first tick starts the update check.
   timerChecker_ = std::make_unique<Timer>(*timers_, 1000, true, [this] { TimerCheckerTimer(); });
@@ -91,6 +97,9 @@ bool TAppForm::Create() {
   } catch (const std::exception& e) {
     ShowErrorReport(e.what());
   }
+  // With press notifications the poll sleeps while nothing is held;
+  // without them it ticks every 10 ms.
+  pollWake_->SetNotificationsAvailable(RegisterPressNotifications(Handle()));
   return true;
 }
 
@@ -114,7 +123,7 @@ void TAppForm::FormCreate() {
   const std::string program = ProgramFilePath();
   const std::string programFolder = FolderOf(program);
   ReadVersionStrings(program);
-  timerKey_->SetInterval(10);
+  pollWake_->TimerKey().SetInterval(10);
   state_.DecimalSeparator = UserDecimalSeparator();
   const LCID threadLocale = GetThreadLocale();
   state_.UserLocaleId = threadLocale != 0 ? threadLocale : 1033;
@@ -354,12 +363,26 @@ void TAppForm::UpdateNotifications1Click() {
   if (!store || !store->WriteText("ShowUpdate", item.checked ? "1" : "0", message)) ShowErrorReport(message);
 }
 
-void TAppForm::TimerKeyTimer() {
-  if (!poll_) return;
-  std::string line;
-  if (poll_->TimerKeyTimer(line)) {
-    label1_.SetText(line);
-    presenter_->YapYap();
+PollWake::TickResult TAppForm::TimerKeyTimer() {
+  if (!poll_) return {};
+  return ShowHeldKeys(*poll_, *presenter_, *this);
+}
+
+void TAppForm::OnRawInput(LPARAM lp) {
+  if (!pollWake_) return;
+  const RawPress press = ReadRawPress(lp);
+  switch (press.kind) {
+    case RawPress::Kind::kKeyDown:
+      pollWake_->KeyWentDown(press.vk);
+      break;
+    case RawPress::Kind::kKeyUp:
+      pollWake_->KeyWentUp(press.vk);
+      break;
+    case RawPress::Kind::kButtonDown:
+      pollWake_->ButtonWentDown();
+      break;
+    case RawPress::Kind::kNone:
+      break;
   }
 }
 
@@ -534,6 +557,22 @@ void TAppForm::RaiseTopmost() {
 
 void TAppForm::PumpMessages() { ProcessMessages(); }
 
+void TAppForm::PaintNow() { RedrawWindow(Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN); }
+
+// Windows above the overlay in the z-order are topmost ones that came after
+// it; one that is shown and overlaps it hides part of it.
+bool TAppForm::IsCovered() {
+  const RECT mine = WindowRect();
+  for (HWND above = GetWindow(Handle(), GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV)) {
+    RECT theirs{};
+    RECT overlap{};
+    if (IsWindowVisible(above) && GetWindowRect(above, &theirs) && IntersectRect(&overlap, &mine, &theirs)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool TAppForm::IsPointerOver() {
   POINT cursor{};
   if (!GetCursorPos(&cursor)) return true;
@@ -559,6 +598,13 @@ LRESULT TAppForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_TIMER:
       if (timers_) timers_->Dispatch(wp);
+      return 0;
+    case WM_INPUT:
+      OnRawInput(lp);
+      // The default handling frees the input record.
+      return Window::HandleMessage(msg, wp, lp);
+    case kPollTickMessage:
+      if (pollWake_) pollWake_->TickNow();
       return 0;
     case WM_ERASEBKGND: {
       RECT client;
