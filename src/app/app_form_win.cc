@@ -542,7 +542,10 @@ void TAppForm::SetOpacity(int alpha) {
   SetLayeredWindowAttributes(Handle(), 0, static_cast<BYTE>(alpha), LWA_ALPHA);
 }
 
-void TAppForm::ShowNoActivate() { ShowWindow(Handle(), SW_SHOWNOACTIVATE); }
+void TAppForm::ShowNoActivate() {
+  ShowWindow(Handle(), SW_SHOWNOACTIVATE);
+  paintPending_ = true;
+}
 
 void TAppForm::Hide() { ShowWindow(Handle(), SW_HIDE); }
 
@@ -557,11 +560,23 @@ void TAppForm::RaiseTopmost() {
 
 void TAppForm::PumpMessages() { ProcessMessages(); }
 
-void TAppForm::PaintNow() { RedrawWindow(Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN); }
+// Only after a change: asking the system for the update regions at every
+// tick of a held combination would cost a round trip each time under Wine.
+void TAppForm::PaintNow() {
+  if (!paintPending_) return;
+  paintPending_ = false;
+  RedrawWindow(Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
 
 // Windows above the overlay in the z-order are topmost ones that came after
-// it; one that is shown and overlaps it hides part of it.
+// it; one that is shown and overlaps it hides part of it. A held combination
+// asks at every tick; the z-order is looked at every 100 ms at most, which is
+// soon enough for a window that came above and spares a round trip to the
+// window system at every tick.
 bool TAppForm::IsCovered() {
+  const ULONGLONG now = GetTickCount64();
+  if (now - lastCoverCheck_ < 100) return false;
+  lastCoverCheck_ = now;
   const RECT mine = WindowRect();
   for (HWND above = GetWindow(Handle(), GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV)) {
     RECT theirs{};
@@ -582,7 +597,9 @@ bool TAppForm::IsPointerOver() {
   return over;
 }
 
-void TAppForm::SetLabelText(const std::string& text) { label1_.SetText(text); }
+void TAppForm::SetLabelText(const std::string& text) {
+  if (label1_.SetText(text)) paintPending_ = true;
+}
 
 void TAppForm::SetRoundRegion() {
   RECT client;
@@ -601,8 +618,9 @@ LRESULT TAppForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_INPUT:
       OnRawInput(lp);
-      // The default handling frees the input record.
-      return Window::HandleMessage(msg, wp, lp);
+      // Input seen while in the foreground is freed by the default handling.
+      if (GET_RAWINPUT_CODE_WPARAM(wp) == RIM_INPUT) return Window::HandleMessage(msg, wp, lp);
+      return 0;
     case kPollTickMessage:
       if (pollWake_) pollWake_->TickNow();
       return 0;

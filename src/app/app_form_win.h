@@ -141,4 +141,6 @@ class TAppForm : public Window, public OverlayView, public MainWindow {
   int dx_ = 0;
   int dy_ = 0;
   bool trackingMouse_ = false;
+  bool paintPending_ = false;
+  ULONGLONG lastCoverCheck_ = 0;  // GetTickCount64 of the last z-order look  // the label or the window changed since the last PaintNow
 };

@@ -24,19 +24,21 @@ bool RegisterPressNotifications(HWND target) {
 RawPress ReadRawPress(LPARAM lParam) {
   const auto handle = reinterpret_cast<HRAWINPUT>(lParam);
   RAWINPUT input{};
-  UINT size = 0;
-  if (GetRawInputData(handle, RID_INPUT, nullptr, &size, sizeof(RAWINPUTHEADER)) != 0) return {};
-  if (size < sizeof(RAWINPUTHEADER) || size > sizeof input) return {};
-  if (GetRawInputData(handle, RID_INPUT, &input, &size, sizeof(RAWINPUTHEADER)) != size) return {};
-  if (input.header.dwSize > size) return {};
+  // One call: a keyboard or mouse record always fits a RAWINPUT; anything
+  // larger fails with a too-small buffer and is ignored. Under Wine each call
+  // is a round trip to the server, and a moving mouse sends a record per move.
+  UINT size = sizeof input;
+  const UINT copied = GetRawInputData(handle, RID_INPUT, &input, &size, sizeof(RAWINPUTHEADER));
+  if (copied == static_cast<UINT>(-1) || copied < sizeof(RAWINPUTHEADER) || copied > sizeof input) return {};
+  if (input.header.dwSize > copied) return {};
   const size_t body = offsetof(RAWINPUT, data);
-  if (input.header.dwType == RIM_TYPEKEYBOARD && size >= body + sizeof(RAWKEYBOARD)) {
+  if (input.header.dwType == RIM_TYPEKEYBOARD && copied >= body + sizeof(RAWKEYBOARD)) {
     const RAWKEYBOARD& key = input.data.keyboard;
     // 0xFF marks the extra codes of escaped scan-code sequences, not a key.
     if (key.VKey == 0 || key.VKey >= 0xFF) return {};
     return {(key.Flags & RI_KEY_BREAK) ? RawPress::Kind::kKeyUp : RawPress::Kind::kKeyDown, key.VKey};
   }
-  if (input.header.dwType == RIM_TYPEMOUSE && size >= body + sizeof(RAWMOUSE)) {
+  if (input.header.dwType == RIM_TYPEMOUSE && copied >= body + sizeof(RAWMOUSE)) {
     if (input.data.mouse.usButtonFlags & kAnyButtonDown) return {RawPress::Kind::kButtonDown, 0};
   }
   return {};

@@ -13,6 +13,6 @@ struct RawPress {
 };
 
 // What a WM_INPUT reports. Its lParam is only ever handed to GetRawInputData,
-// whose answer is used only when its size is that of a whole record; mouse
+// whose answer is used only when it holds a whole record that fits; mouse
 // moves and button releases are kNone.
 RawPress ReadRawPress(LPARAM lParam);
