@@ -39,6 +39,8 @@ constexpr size_t kUpdateNotificationsItem = 0;
 
 // Posted to the overlay for a poll tick on the next turn of the message loop.
 constexpr UINT kPollTickMessage = WM_APP + 0x42;
+// Posted to the overlay to look at the z-order once more after a new line.
+constexpr UINT kCoverCheckMessage = WM_APP + 0x43;
 
 std::string UserShortDateFormat() {
   wchar_t buffer[81] = L"";
@@ -87,7 +89,7 @@ bool TAppForm::Create() {
   timers_ = std::make_unique<WindowTimerHost>(Handle());
   pollWake_ = std::make_unique<PollWake>(
       *timers_, 10, [this] { return TimerKeyTimer(); },
-      [this] { PostMessageW(Handle(), kPollTickMessage, 0, 0); });
+      [this] { PostMessageW(Handle(), kPollTickMessage, 0, 0); }, &Win32KeyState::ForgetButtonPresses);
   presenter_ = std::make_unique<OverlayPresenter>(state_, *this, *timers_);
   // Ticks from the window's creation; its first tick starts the update check.
   timerChecker_ = std::make_unique<Timer>(*timers_, 1000, true, [this] { TimerCheckerTimer(); });
@@ -562,21 +564,19 @@ void TAppForm::PumpMessages() { ProcessMessages(); }
 
 // Only after a change: asking the system for the update regions at every
 // tick of a held combination would cost a round trip each time under Wine.
+// A new line may come with a new window: the shortcut shown, or the menu
+// item chosen with it, may have opened one above the overlay. Once the
+// messages already queued have run, the z-order is looked at again.
 void TAppForm::PaintNow() {
   if (!paintPending_) return;
   paintPending_ = false;
   RedrawWindow(Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  if (!coverCheckPosted_) coverCheckPosted_ = PostMessageW(Handle(), kCoverCheckMessage, 0, 0) != FALSE;
 }
 
 // Windows above the overlay in the z-order are topmost ones that came after
-// it; one that is shown and overlaps it hides part of it. A held combination
-// asks at every tick; the z-order is looked at every 100 ms at most, which is
-// soon enough for a window that came above and spares a round trip to the
-// window system at every tick.
+// it; one that is shown and overlaps it hides part of it.
 bool TAppForm::IsCovered() {
-  const ULONGLONG now = GetTickCount64();
-  if (now - lastCoverCheck_ < 100) return false;
-  lastCoverCheck_ = now;
   const RECT mine = WindowRect();
   for (HWND above = GetWindow(Handle(), GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV)) {
     RECT theirs{};
@@ -623,6 +623,13 @@ LRESULT TAppForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case kPollTickMessage:
       if (pollWake_) pollWake_->TickNow();
+      return 0;
+    case kCoverCheckMessage:
+      coverCheckPosted_ = false;
+      if (presenter_ && presenter_->Visible() && IsCovered()) {
+        DropTopmost();
+        RaiseTopmost();
+      }
       return 0;
     case WM_ERASEBKGND: {
       RECT client;

@@ -141,6 +141,7 @@ class TAppForm : public Window, public OverlayView, public MainWindow {
   int dx_ = 0;
   int dy_ = 0;
   bool trackingMouse_ = false;
-  bool paintPending_ = false;
+  bool paintPending_ = false;       // the label or the window changed since the last PaintNow
+  bool coverCheckPosted_ = false;  // a z-order look is queued
   ULONGLONG lastCoverCheck_ = 0;  // GetTickCount64 of the last z-order look  // the label or the window changed since the last PaintNow
 };

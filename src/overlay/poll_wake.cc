@@ -3,8 +3,11 @@
 #include <utility>
 
 PollWake::PollWake(TimerHost& timers, int periodMs, std::function<TickResult()> tick,
-                   std::function<void()> requestTick)
-    : tick_(std::move(tick)), requestTick_(std::move(requestTick)), timerKey_(timers, periodMs, true, [this] { TimerKeyTimer(); }) {}
+                   std::function<void()> requestTick, std::function<void()> forgetButtonPresses)
+    : tick_(std::move(tick)),
+      requestTick_(std::move(requestTick)),
+      forgetButtonPresses_(std::move(forgetButtonPresses)),
+      timerKey_(timers, periodMs, true, [this] { TimerKeyTimer(); }) {}
 
 void PollWake::SetNotificationsAvailable(bool available) {
   notifications_ = available;
@@ -15,6 +18,7 @@ void PollWake::KeyWentDown(int vk) {
   const size_t key = static_cast<size_t>(vk & 0xFF);
   if (timerKey_.Enabled() && notifiedDown_.test(key)) return;
   notifiedDown_.set(key);
+  if (forgetButtonPresses_) forgetButtonPresses_();
   Wake();
 }
 

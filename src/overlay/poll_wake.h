@@ -28,14 +28,21 @@ class PollWake {
 
   // `tick` runs one poll tick; `requestTick` asks the platform to call
   // TickNow on the next turn of the message loop.
-  PollWake(TimerHost& timers, int periodMs, std::function<TickResult()> tick, std::function<void()> requestTick);
+  // `forgetButtonPresses` drops the mouse presses the system remembers since
+  // the last tick (a button pressed and released since counts as active).
+  PollWake(TimerHost& timers, int periodMs, std::function<TickResult()> tick, std::function<void()> requestTick,
+           std::function<void()> forgetButtonPresses = {});
 
   // Without press notifications (they could not be registered) the poll
   // never sleeps: it ticks every period for the life of the program.
   void SetNotificationsAvailable(bool available);
 
   // A key went down, or repeats while held. A repeat changes nothing the
-  // running ticks do not see anyway, so it runs no extra tick.
+  // running ticks do not see anyway, so it runs no extra tick. A new key
+  // first drops the button presses the system remembers since the last
+  // query: over a sleep, or while a modal loop (a menu) held the timer
+  // messages back, that is a click long past and no line to show; a button
+  // still down shows all the same.
   void KeyWentDown(int vk);
   void KeyWentUp(int vk);
   // A mouse button went down. Moves and releases do not wake the poll.
@@ -53,6 +60,7 @@ class PollWake {
 
   std::function<TickResult()> tick_;
   std::function<void()> requestTick_;
+  std::function<void()> forgetButtonPresses_;
   bool notifications_ = false;
   // Keys whose down notification came without a release since: a second
   // down for one of them is the keyboard's repeat.

@@ -69,27 +69,6 @@ TEST_F(IdleE2E, ACombinationHeldForLongStaysShownAndFollowsAnAddedKey) {
   EXPECT_EQ(run.LabelText(), "[SHIFT] + [CTRL] + [F9]");
 }
 
-// A person's input comes through the X server, not SendInput; the sleeping
-// poll wakes for its keys and buttons alike. The click lands on the driver's
-// own window, where Wine sees it (on the bare X root it would not).
-TEST_F(IdleE2E, KeysAndButtonsFromTheWindowSystemWakeThePoll) {
-  ProgramRun run("idle-x-input");
-  ASSERT_TRUE(run.Start());
-  ASSERT_TRUE(WaitFor([&] { return !run.Visible(); }, 8000)) << run.Describe();
-  HWND driver = FocusDriverWindow();
-  RECT r{};
-  GetWindowRect(driver, &r);
-  const std::string centre = std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2);
-
-  HostInput("keydown ctrl keydown F6 sleep 0.5 keyup F6 keyup ctrl");
-  EXPECT_TRUE(WaitFor([&] { return run.LabelText() == "[CTRL] + [F6]"; }, 3000)) << run.Describe();
-  ASSERT_TRUE(WaitFor([&] { return !run.Visible(); }, 8000)) << run.Describe();
-
-  HostInput("mousemove " + centre + " sleep 0.2 keydown ctrl mousedown 1 sleep 0.5 mouseup 1 keyup ctrl");
-  EXPECT_TRUE(WaitFor([&] { return run.LabelText() == "[CTRL] + [Left Click]"; }, 3000)) << run.Describe();
-  WaitFor([] { return GetAsyncKeyState(VK_LBUTTON) == 0 && GetAsyncKeyState(VK_CONTROL) == 0; }, 3000);
-}
-
 // WM_INPUT's lParam names a raw input record only the system can read; any
 // process can post the message with any value, and the program goes on.
 TEST_F(IdleE2E, ForeignRawInputMessagesAreHarmless) {

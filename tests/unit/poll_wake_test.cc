@@ -82,7 +82,8 @@ class PollWakeTest : public ::testing::Test {
   OverlayPresenter presenter{state, view, clock};
   KeyPoll poll{state, keys};
   int followUps = 0;
-  PollWake wake{clock, 10, [this] { return ShowHeldKeys(poll, presenter, view); }, [this] { ++followUps; }};
+  PollWake wake{clock, 10, [this] { return ShowHeldKeys(poll, presenter, view); }, [this] { ++followUps; },
+                [this] { keys.mouseActive.clear(); }};
 };
 
 TEST_F(PollWakeTest, IdleProgramRunsNoTimerAndAPressShowsItsLineAtOnce) {
@@ -189,6 +190,22 @@ TEST_F(PollWakeTest, MouseButtonsWakeThePoll) {
   keys.ReleaseAll();
   clock.Advance(20);
   EXPECT_FALSE(clock.IsRunning(wake.TimerKey()));
+}
+
+// The system remembers a click since the last query; over a sleep that is a
+// click long past, or one whose notification was lost.
+TEST_F(PollWakeTest, AKeyWakingThePollShowsNoClickFromTheSleep) {
+  clock.Advance(5000);
+  keys.mouseActive = {2};  // right-clicked a while ago, released since
+  clock.Advance(3000);
+  Press(13);
+  Press(160);
+  RunFollowUps();
+  EXPECT_EQ(view.label, "[SHIFT] + [ENTER]");
+
+  keys.mouseActive = {2};  // a press noticed while awake still counts
+  wake.ButtonWentDown();
+  EXPECT_EQ(view.label, "[SHIFT] + [Right Click] + [ENTER]");
 }
 
 TEST_F(PollWakeTest, WithoutNotificationsThePollNeverSleeps) {
