@@ -11,8 +11,7 @@ class Label : public Window {
  public:
   bool Create(HWND parent);
   void SetBounds(int x, int y, int width, int height);
-  // Returns whether the text changed (and the label is to be drawn again).
-  bool SetText(const std::string& text);
+  void SetText(const std::string& text);
   void SetFont(HFONT font);  // not owned
   void SetColors(COLORREF text, COLORREF background);
 
