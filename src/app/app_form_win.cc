@@ -557,8 +557,6 @@ void TAppForm::RaiseTopmost() {
 
 void TAppForm::PumpMessages() { ProcessMessages(); }
 
-// Only after a change: asking the system for the update regions at every
-// tick of a held combination would cost a round trip each time under Wine.
 bool TAppForm::IsPointerOver() {
   POINT cursor{};
   if (!GetCursorPos(&cursor)) return true;

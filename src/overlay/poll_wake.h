@@ -40,9 +40,8 @@ class PollWake {
   // A key went down, or repeats while held. A repeat changes nothing the
   // running ticks do not see anyway, so it runs no extra tick. A new key
   // first drops the button presses the system remembers since the last
-  // query: over a sleep, or while a modal loop (a menu) held the timer
-  // messages back, that is a click long past and no line to show; a button
-  // still down shows all the same.
+  // query: over a sleep, or any stretch in which no tick ran, that is a click
+  // long past and no line to show; a button still down shows all the same.
   void KeyWentDown(int vk);
   void KeyWentUp(int vk);
   // A mouse button went down. Moves and releases do not wake the poll.
