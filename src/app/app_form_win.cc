@@ -39,6 +39,8 @@ constexpr size_t kUpdateNotificationsItem = 0;
 
 // Posted to the overlay for a poll tick on the next turn of the message loop.
 constexpr UINT kPollTickMessage = WM_APP + 0x42;
+// Posted to the overlay to look at the z-order once more after a new line.
+constexpr UINT kCoverCheckMessage = WM_APP + 0x43;
 
 std::string UserShortDateFormat() {
   wchar_t buffer[81] = L"";
@@ -227,6 +229,13 @@ void TAppForm::PopupAtCursor() {
   POINT cursor{};
   GetCursorPos(&cursor);
   if (popupMenu1_) popupMenu1_->Popup(cursor.x, cursor.y);
+  // The chosen item may have brought a dialog to the front. It is not topmost,
+  // yet under Wine the window system then stacks it over the overlay and
+  // clicks there reach the dialog: the topmost state is set again.
+  if (presenter_ && presenter_->Visible()) {
+    DropTopmost();
+    RaiseTopmost();
+  }
 }
 
 void TAppForm::Help1Click() {
@@ -542,7 +551,10 @@ void TAppForm::SetOpacity(int alpha) {
   SetLayeredWindowAttributes(Handle(), 0, static_cast<BYTE>(alpha), LWA_ALPHA);
 }
 
-void TAppForm::ShowNoActivate() { ShowWindow(Handle(), SW_SHOWNOACTIVATE); }
+void TAppForm::ShowNoActivate() {
+  ShowWindow(Handle(), SW_SHOWNOACTIVATE);
+  paintPending_ = true;
+}
 
 void TAppForm::Hide() { ShowWindow(Handle(), SW_HIDE); }
 
@@ -557,6 +569,32 @@ void TAppForm::RaiseTopmost() {
 
 void TAppForm::PumpMessages() { ProcessMessages(); }
 
+// Only after a change: asking the system for the update regions at every
+// tick of a held combination would cost a round trip each time under Wine.
+// A new line may come with a new window: the shortcut shown, or the menu
+// item chosen with it, may have opened one above the overlay. Once the
+// messages already queued have run, the z-order is looked at again.
+void TAppForm::PaintNow() {
+  if (!paintPending_) return;
+  paintPending_ = false;
+  RedrawWindow(Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  if (!coverCheckPosted_) coverCheckPosted_ = PostMessageW(Handle(), kCoverCheckMessage, 0, 0) != FALSE;
+}
+
+// Windows above the overlay in the z-order are topmost ones that came after
+// it; one that is shown and overlaps it hides part of it.
+bool TAppForm::IsCovered() {
+  const RECT mine = WindowRect();
+  for (HWND above = GetWindow(Handle(), GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV)) {
+    RECT theirs{};
+    RECT overlap{};
+    if (IsWindowVisible(above) && GetWindowRect(above, &theirs) && IntersectRect(&overlap, &mine, &theirs)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool TAppForm::IsPointerOver() {
   POINT cursor{};
   if (!GetCursorPos(&cursor)) return true;
@@ -566,7 +604,9 @@ bool TAppForm::IsPointerOver() {
   return over;
 }
 
-void TAppForm::SetLabelText(const std::string& text) { label1_.SetText(text); }
+void TAppForm::SetLabelText(const std::string& text) {
+  if (label1_.SetText(text)) paintPending_ = true;
+}
 
 void TAppForm::SetRoundRegion() {
   RECT client;
@@ -590,6 +630,13 @@ LRESULT TAppForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case kPollTickMessage:
       if (pollWake_) pollWake_->TickNow();
+      return 0;
+    case kCoverCheckMessage:
+      coverCheckPosted_ = false;
+      if (presenter_ && presenter_->Visible() && IsCovered()) {
+        DropTopmost();
+        RaiseTopmost();
+      }
       return 0;
     case WM_ERASEBKGND: {
       RECT client;

@@ -108,6 +108,8 @@ class TAppForm : public Window, public OverlayView, public MainWindow {
   void DropTopmost() override;
   void RaiseTopmost() override;
   void PumpMessages() override;
+  void PaintNow() override;
+  bool IsCovered() override;
   void SetLabelText(const std::string& text) override;
   void SetRoundRegion() override;
   bool IsPointerOver() override;
@@ -139,4 +141,6 @@ class TAppForm : public Window, public OverlayView, public MainWindow {
   int dx_ = 0;
   int dy_ = 0;
   bool trackingMouse_ = false;
+  bool paintPending_ = false;       // the label or the window changed since the last PaintNow
+  bool coverCheckPosted_ = false;  // a z-order look is queued
 };

@@ -28,16 +28,22 @@ void OverlayPresenter::MarkVisible() {
   LabelSifirla();
 }
 
+// Runs at every poll tick that has a line, up to 100 times a second: it
+// dispatches no messages (nothing runs nested inside a tick) and changes the
+// z-order only when it must.
 void OverlayPresenter::YapYap() {
   SetOpacity(NormalAlpha);
-  view_.ShowNoActivate();
+  const bool wasVisible = visible_;
+  if (!wasVisible) view_.ShowNoActivate();
   MarkVisible();
   // Dropping and setting the topmost state again lifts the overlay above
-  // windows that became topmost after it.
-  view_.DropTopmost();
-  view_.PumpMessages();
-  view_.RaiseTopmost();
-  view_.PumpMessages();
+  // windows that became topmost after it: when it comes up, and when one of
+  // them has come above it since.
+  if (!wasVisible || view_.IsCovered()) {
+    view_.DropTopmost();
+    view_.RaiseTopmost();
+  }
+  view_.PaintNow();
   // A countdown already running with this period goes on; a stopped one, or
   // the 50 ms fade clock, starts counting the display duration from zero.
   timerFadeout_.SetInterval(state_.DisplayDuration);

@@ -22,14 +22,20 @@ class TimedKeys : public FakeKeyState {
 class RecordingView : public OverlayView {
  public:
   bool shown = false;
+  bool covered = false;
   std::string label;
+  int raises = 0;
+  int pumps = 0;
+  int paints = 0;
 
   void SetOpacity(int) override {}
   void ShowNoActivate() override { shown = true; }
   void Hide() override { shown = false; }
   void DropTopmost() override {}
-  void RaiseTopmost() override {}
-  void PumpMessages() override {}
+  void RaiseTopmost() override { ++raises; }
+  void PumpMessages() override { ++pumps; }
+  void PaintNow() override { ++paints; }
+  bool IsCovered() override { return covered; }
   void SetLabelText(const std::string& text) override { label = text; }
   void SetRoundRegion() override {}
   bool IsPointerOver() override { return pointerOver; }
@@ -207,6 +213,23 @@ TEST_F(PollWakeTest, WithoutNotificationsThePollNeverSleeps) {
   clock.Advance(1000);
   EXPECT_EQ(keys.ticks.size(), 100u);
   EXPECT_TRUE(clock.IsRunning(wake.TimerKey()));
+}
+
+TEST_F(PollWakeTest, AHeldCombinationPumpsNothingAndRaisesTheOverlayOnlyWhenNeeded) {
+  clock.Advance(5000);
+  const int before = view.raises;
+  Press(162);
+  Press('S');
+  RunFollowUps();
+  clock.Advance(500);
+  EXPECT_EQ(view.raises - before, 1);  // when it came up
+  view.covered = true;                 // a topmost window opened over it
+  clock.Advance(10);
+  view.covered = false;
+  clock.Advance(490);
+  EXPECT_EQ(view.raises - before, 2);
+  EXPECT_EQ(view.pumps, 0);
+  EXPECT_GE(view.paints, 100);  // the label is drawn at every tick, without a pump
 }
 
 TEST_F(PollWakeTest, HoverCheckEndsOnceTheHiddenOverlayIsNoLongerUnderThePointer) {
