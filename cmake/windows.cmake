@@ -95,6 +95,7 @@ target_link_options(floor_program PRIVATE -municode)
 add_executable(latency_probe tools/latency_probe.cc tests/e2e/driver.cc)
 target_include_directories(latency_probe PRIVATE tests/e2e)
 target_link_libraries(latency_probe PRIVATE pressglow_win)
+add_dependencies(latency_probe floor_program)
 add_executable(timeout tools/timeout.cc)
 add_dependencies(e2e_tests timeout)
 

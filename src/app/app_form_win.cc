@@ -17,6 +17,7 @@
 #include "online/feedback_form_win.h"
 #include "online/notice_link.h"
 #include "overlay/placement.h"
+#include "overlay/raw_input_win.h"
 #include "settings/data_folder_win.h"
 #include "settings/overlay_settings.h"
 #include "settings/settings_values.h"
@@ -35,6 +36,11 @@ constexpr int kNoPlacement = -99999;
 
 // Position of "Update Notifications" in the popup menu.
 constexpr size_t kUpdateNotificationsItem = 0;
+
+// Posted to the overlay for a poll tick on the next turn of the message loop.
+constexpr UINT kPollTickMessage = WM_APP + 0x42;
+// Posted to the overlay to look at the z-order once more after a new line.
+constexpr UINT kCoverCheckMessage = WM_APP + 0x43;
 
 std::string UserShortDateFormat() {
   wchar_t buffer[81] = L"";
@@ -55,7 +61,7 @@ TAppForm::TAppForm() = default;
 TAppForm::~TAppForm() {
   // The timers talk to the window; stop them before it goes.
   timerChecker_.reset();
-  timerKey_.reset();
+  pollWake_.reset();
   presenter_.reset();
 }
 
@@ -81,7 +87,9 @@ bool TAppForm::Create() {
   LayoutLabel();
 
   timers_ = std::make_unique<WindowTimerHost>(Handle());
-  timerKey_ = std::make_unique<Timer>(*timers_, 10, true, [this] { TimerKeyTimer(); });
+  pollWake_ = std::make_unique<PollWake>(
+      *timers_, 10, [this] { return TimerKeyTimer(); },
+      [this] { PostMessageW(Handle(), kPollTickMessage, 0, 0); }, &Win32KeyState::ForgetButtonPresses);
   presenter_ = std::make_unique<OverlayPresenter>(state_, *this, *timers_);
   // Ticks from the window's creation; its first tick starts the update check.
   timerChecker_ = std::make_unique<Timer>(*timers_, 1000, true, [this] { TimerCheckerTimer(); });
@@ -91,6 +99,9 @@ bool TAppForm::Create() {
   } catch (const std::exception& e) {
     ShowErrorReport(e.what());
   }
+  // With press notifications the poll sleeps while nothing is held;
+  // without them it ticks every 10 ms.
+  pollWake_->SetNotificationsAvailable(RegisterPressNotifications(Handle()));
   return true;
 }
 
@@ -114,7 +125,7 @@ void TAppForm::FormCreate() {
   const std::string program = ProgramFilePath();
   const std::string programFolder = FolderOf(program);
   ReadVersionStrings(program);
-  timerKey_->SetInterval(10);
+  pollWake_->TimerKey().SetInterval(10);
   state_.DecimalSeparator = UserDecimalSeparator();
   const LCID threadLocale = GetThreadLocale();
   state_.UserLocaleId = threadLocale != 0 ? threadLocale : 1033;
@@ -202,6 +213,13 @@ void TAppForm::PopupAtCursor() {
   POINT cursor{};
   GetCursorPos(&cursor);
   if (popupMenu1_) popupMenu1_->Popup(cursor.x, cursor.y);
+  // The chosen item may have brought a dialog to the front. It is not topmost,
+  // yet under Wine the window system then stacks it over the overlay and
+  // clicks there reach the dialog: the topmost state is set again.
+  if (presenter_ && presenter_->Visible()) {
+    DropTopmost();
+    RaiseTopmost();
+  }
 }
 
 void TAppForm::Help1Click() {
@@ -337,12 +355,26 @@ void TAppForm::UpdateNotifications1Click() {
   if (!store || !store->WriteText("ShowUpdate", item.checked ? "1" : "0", message)) ShowErrorReport(message);
 }
 
-void TAppForm::TimerKeyTimer() {
-  if (!poll_) return;
-  std::string line;
-  if (poll_->TimerKeyTimer(line)) {
-    label1_.SetText(line);
-    presenter_->YapYap();
+PollWake::TickResult TAppForm::TimerKeyTimer() {
+  if (!poll_) return {};
+  return ShowHeldKeys(*poll_, *presenter_, *this);
+}
+
+void TAppForm::OnRawInput(LPARAM lp) {
+  if (!pollWake_) return;
+  const RawPress press = ReadRawPress(lp);
+  switch (press.kind) {
+    case RawPress::Kind::kKeyDown:
+      pollWake_->KeyWentDown(press.vk);
+      break;
+    case RawPress::Kind::kKeyUp:
+      pollWake_->KeyWentUp(press.vk);
+      break;
+    case RawPress::Kind::kButtonDown:
+      pollWake_->ButtonWentDown();
+      break;
+    case RawPress::Kind::kNone:
+      break;
   }
 }
 
@@ -502,7 +534,10 @@ void TAppForm::SetOpacity(int alpha) {
   SetLayeredWindowAttributes(Handle(), 0, static_cast<BYTE>(alpha), LWA_ALPHA);
 }
 
-void TAppForm::ShowNoActivate() { ShowWindow(Handle(), SW_SHOWNOACTIVATE); }
+void TAppForm::ShowNoActivate() {
+  ShowWindow(Handle(), SW_SHOWNOACTIVATE);
+  paintPending_ = true;
+}
 
 void TAppForm::Hide() { ShowWindow(Handle(), SW_HIDE); }
 
@@ -517,6 +552,32 @@ void TAppForm::RaiseTopmost() {
 
 void TAppForm::PumpMessages() { ProcessMessages(); }
 
+// Only after a change: asking the system for the update regions at every
+// tick of a held combination would cost a round trip each time under Wine.
+// A new line may come with a new window: the shortcut shown, or the menu
+// item chosen with it, may have opened one above the overlay. Once the
+// messages already queued have run, the z-order is looked at again.
+void TAppForm::PaintNow() {
+  if (!paintPending_) return;
+  paintPending_ = false;
+  RedrawWindow(Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  if (!coverCheckPosted_) coverCheckPosted_ = PostMessageW(Handle(), kCoverCheckMessage, 0, 0) != FALSE;
+}
+
+// Windows above the overlay in the z-order are topmost ones that came after
+// it; one that is shown and overlaps it hides part of it.
+bool TAppForm::IsCovered() {
+  const RECT mine = WindowRect();
+  for (HWND above = GetWindow(Handle(), GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV)) {
+    RECT theirs{};
+    RECT overlap{};
+    if (IsWindowVisible(above) && GetWindowRect(above, &theirs) && IntersectRect(&overlap, &mine, &theirs)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool TAppForm::IsPointerOver() {
   POINT cursor{};
   if (!GetCursorPos(&cursor)) return true;
@@ -526,7 +587,9 @@ bool TAppForm::IsPointerOver() {
   return over;
 }
 
-void TAppForm::SetLabelText(const std::string& text) { label1_.SetText(text); }
+void TAppForm::SetLabelText(const std::string& text) {
+  if (label1_.SetText(text)) paintPending_ = true;
+}
 
 void TAppForm::SetRoundRegion() {
   RECT client;
@@ -542,6 +605,21 @@ LRESULT TAppForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_TIMER:
       if (timers_) timers_->Dispatch(wp);
+      return 0;
+    case WM_INPUT:
+      OnRawInput(lp);
+      // Input seen while in the foreground is freed by the default handling.
+      if (GET_RAWINPUT_CODE_WPARAM(wp) == RIM_INPUT) return Window::HandleMessage(msg, wp, lp);
+      return 0;
+    case kPollTickMessage:
+      if (pollWake_) pollWake_->TickNow();
+      return 0;
+    case kCoverCheckMessage:
+      coverCheckPosted_ = false;
+      if (presenter_ && presenter_->Visible() && IsCovered()) {
+        DropTopmost();
+        RaiseTopmost();
+      }
       return 0;
     case WM_ERASEBKGND: {
       RECT client;

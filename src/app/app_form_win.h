@@ -11,6 +11,7 @@
 #include "online/update_checker_win.h"
 #include "overlay/key_scan.h"
 #include "overlay/key_state_win.h"
+#include "overlay/poll_wake.h"
 #include "overlay/presentation.h"
 #include "settings/ini_store_win.h"
 #include "ui/font_description.h"
@@ -64,7 +65,8 @@ class TAppForm : public Window, public OverlayView, public MainWindow {
   void FormCreate();
   void ReadVersionStrings(const std::string& program);
   void RestoreFromSettings();
-  void TimerKeyTimer();
+  PollWake::TickResult TimerKeyTimer();
+  void OnRawInput(LPARAM lp);
 
   // The update check.
   void TimerCheckerTimer();
@@ -108,6 +110,8 @@ class TAppForm : public Window, public OverlayView, public MainWindow {
   void DropTopmost() override;
   void RaiseTopmost() override;
   void PumpMessages() override;
+  void PaintNow() override;
+  bool IsCovered() override;
   void SetLabelText(const std::string& text) override;
   void SetRoundRegion() override;
   bool IsPointerOver() override;
@@ -119,7 +123,7 @@ class TAppForm : public Window, public OverlayView, public MainWindow {
   std::unique_ptr<IniSettingsStore> settingsIni_;
   std::unique_ptr<WindowTimerHost> timers_;
   std::unique_ptr<OverlayPresenter> presenter_;
-  std::unique_ptr<Timer> timerKey_;
+  std::unique_ptr<PollWake> pollWake_;  // owns TimerKey
   Win32KeyState keyState_;
   std::unique_ptr<KeyPoll> poll_;
   std::unique_ptr<TPopupMenu> popupMenu1_;
@@ -139,4 +143,6 @@ class TAppForm : public Window, public OverlayView, public MainWindow {
   int dx_ = 0;
   int dy_ = 0;
   bool trackingMouse_ = false;
+  bool paintPending_ = false;       // the label or the window changed since the last PaintNow
+  bool coverCheckPosted_ = false;  // a z-order look is queued
 };

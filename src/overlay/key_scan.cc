@@ -104,10 +104,13 @@ bool KeyPoll::TimerKeyTimer(std::string& line) {
   ctrlKeyName_ = StartsWith(keyboardLocale_, "de-") ? "STRG" : "CTRL";
   rightAltKeyName_ = keyboardLocale_ == "en-US" ? "ALT" : "AltGr";
   special_ = false;
+  anythingHeld_ = false;
 
   keys_.Snapshot();
   for (int vk = 8; vk <= 255; ++vk) {
-    if (keys_.IsKeyDown(vk)) ScanKey(vk);
+    if (!keys_.IsKeyDown(vk)) continue;
+    anythingHeld_ = true;
+    ScanKey(vk);
   }
   if (state_.ShowMouseButtons) ScanMouseButtons();
 
@@ -196,16 +199,12 @@ void KeyPoll::AddLock(int vk, const char* onText, const char* offText) {
 
 void KeyPoll::ScanMouseButtons() {
   const bool swapped = keys_.AreButtonsSwapped();
-  if (keys_.IsMouseButtonActive(kLButton)) {
-    KeystrokeEkle1(Bracketed(TranslateString(swapped ? "Right Click" : "Left Click")));
+  const auto addButton = [this](const char* text) {
+    KeystrokeEkle1(Bracketed(TranslateString(text)));
     special_ = true;
-  }
-  if (keys_.IsMouseButtonActive(kRButton)) {
-    KeystrokeEkle1(Bracketed(TranslateString(swapped ? "Left Click" : "Right Click")));
-    special_ = true;
-  }
-  if (keys_.IsMouseButtonActive(kMButton)) {
-    KeystrokeEkle1(Bracketed(TranslateString("Middle Button Click")));
-    special_ = true;
-  }
+    anythingHeld_ = true;
+  };
+  if (keys_.IsMouseButtonActive(kLButton)) addButton(swapped ? "Right Click" : "Left Click");
+  if (keys_.IsMouseButtonActive(kRButton)) addButton(swapped ? "Left Click" : "Right Click");
+  if (keys_.IsMouseButtonActive(kMButton)) addButton("Middle Button Click");
 }

@@ -34,6 +34,10 @@ class KeyPoll {
   // combination passes the display filter.
   bool TimerKeyTimer(std::string& line);
 
+  // Whether the last tick found any key down or any shown mouse button
+  // active, whether or not its line passed the filter.
+  bool AnythingHeld() const { return anythingHeld_; }
+
   // The two lists of the current tick, in the order the scan first met each text.
   const std::vector<std::string>& HeldModifiers() const { return heldModifiers_; }
   const std::vector<std::string>& HeldKeys() const { return heldKeys_; }
@@ -62,4 +66,5 @@ class KeyPoll {
   std::string ctrlKeyName_ = "CTRL";
   std::string rightAltKeyName_ = "AltGr";
   bool special_ = false;
+  bool anythingHeld_ = false;
 };

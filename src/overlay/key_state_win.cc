@@ -12,3 +12,7 @@ void Win32KeyState::Snapshot() {
 }
 
 std::string Win32KeyState::KeyboardLocaleName() { return ::KeyboardLocaleName(); }
+
+void Win32KeyState::ForgetButtonPresses() {
+  for (int vk : {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON}) GetAsyncKeyState(vk);
+}

@@ -14,6 +14,9 @@ class Win32KeyState : public KeyStatePort {
   bool IsMouseButtonActive(int vk) override { return GetAsyncKeyState(vk) != 0; }
   bool AreButtonsSwapped() override { return GetSystemMetrics(SM_SWAPBUTTON) != 0; }
   std::string KeyboardLocaleName() override;
+  // Queries the buttons once, which clears what GetAsyncKeyState remembers
+  // of presses since the previous query.
+  static void ForgetButtonPresses();
 
  private:
   BYTE keys_[256] = {};

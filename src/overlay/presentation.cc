@@ -5,7 +5,7 @@ OverlayPresenter::OverlayPresenter(AppState& state, OverlayView& view, TimerHost
       view_(view),
       timerDisplay_(timers, 1, true, [this] { TimerDisplayTimer(); }),
       timerFadeout_(timers, 5000, false, [this] { TimerFadeoutTimer(); }),
-      timerActive_(timers, 100, true, [this] { TimerActiveTimer(); }) {}
+      timerActive_(timers, 100, false, [this] { TimerActiveTimer(); }) {}
 
 std::string OverlayPresenter::ProductCaption() const {
   return state_.AppCompany + "\r" + state_.AppProduct + " " + state_.AppVersion;
@@ -23,20 +23,27 @@ void OverlayPresenter::SetOpacity(int alpha) {
 void OverlayPresenter::MarkVisible() {
   if (visible_) return;
   visible_ = true;
+  timerActive_.SetEnabled(true);
   view_.OnShowing();
   LabelSifirla();
 }
 
+// Runs at every poll tick that has a line, up to 100 times a second: it
+// dispatches no messages (nothing runs nested inside a tick) and changes the
+// z-order only when it must.
 void OverlayPresenter::YapYap() {
   SetOpacity(NormalAlpha);
-  view_.ShowNoActivate();
+  const bool wasVisible = visible_;
+  if (!wasVisible) view_.ShowNoActivate();
   MarkVisible();
   // Dropping and setting the topmost state again lifts the overlay above
-  // windows that became topmost after it.
-  view_.DropTopmost();
-  view_.PumpMessages();
-  view_.RaiseTopmost();
-  view_.PumpMessages();
+  // windows that became topmost after it: when it comes up, and when one of
+  // them has come above it since.
+  if (!wasVisible || view_.IsCovered()) {
+    view_.DropTopmost();
+    view_.RaiseTopmost();
+  }
+  view_.PaintNow();
   // A countdown already running with this period goes on; a stopped one, or
   // the 50 ms fade clock, starts counting the display duration from zero.
   timerFadeout_.SetInterval(state_.DisplayDuration);
@@ -61,6 +68,9 @@ void OverlayPresenter::YuvarlakKoseler() { view_.SetRoundRegion(); }
 void OverlayPresenter::HideAndRearm() {
   view_.Hide();
   visible_ = false;
+  // With the pointer on the overlay the hover check runs once more and ends
+  // the hover (or shows the overlay again, as it would have while shown).
+  if (!state_.MouseOverOverlay) timerActive_.SetEnabled(false);
   timerFadeout_.SetInterval(state_.DisplayDuration);
   timerFadeout_.SetEnabled(false);
 }
@@ -84,15 +94,20 @@ void OverlayPresenter::TimerDisplayTimer() {
 }
 
 void OverlayPresenter::TimerActiveTimer() {
-  if (!state_.MouseOverOverlay) return;
-  if (!view_.IsPointerOver()) {
-    FormMouseLeave();
-    return;
+  if (state_.MouseOverOverlay) {
+    if (view_.IsPointerOver()) {
+      Kaybolma();
+    } else {
+      FormMouseLeave();
+    }
   }
-  Kaybolma();
+  if (!visible_ && !state_.MouseOverOverlay) timerActive_.SetEnabled(false);
 }
 
-void OverlayPresenter::FormMouseEnter() { state_.MouseOverOverlay = true; }
+void OverlayPresenter::FormMouseEnter() {
+  state_.MouseOverOverlay = true;
+  timerActive_.SetEnabled(true);
+}
 
 void OverlayPresenter::FormMouseLeave() {
   state_.MouseOverOverlay = false;

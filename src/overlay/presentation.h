@@ -15,6 +15,11 @@ class OverlayView {
   virtual void DropTopmost() = 0;
   virtual void RaiseTopmost() = 0;
   virtual void PumpMessages() = 0;  // dispatches every pending message, then returns
+  // Draws what changed (the label) now, without dispatching any other message.
+  virtual void PaintNow() {}
+  // Whether a visible window lies above the overlay where it is, so that the
+  // topmost state needs setting again.
+  virtual bool IsCovered() { return false; }
   virtual void SetLabelText(const std::string& text) = 0;
   virtual void SetRoundRegion() = 0;  // rounded shape for the current client size
   // Runs when the window turns from hidden to shown, before the caption is written.
@@ -26,6 +31,8 @@ class OverlayView {
 
 // When the overlay is visible, how opaque it is and when it fades: the display
 // countdown, the 50 ms fade, the hover keep-alive and the first show at start.
+// TimerFadeout and TimerActive tick only while the overlay is shown (the
+// hover check also once more after a hide while the pointer was on it).
 class OverlayPresenter {
  public:
   static constexpr int kFadeStepMs = 50;

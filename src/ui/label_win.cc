@@ -10,7 +10,7 @@ void Label::SetBounds(int x, int y, int width, int height) {
   SetWindowPos(Handle(), nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void Label::SetText(const std::string& text) {
+bool Label::SetText(const std::string& text) {
   const std::wstring wide = Widen(text);
   // The poll writes the same line a hundred times a second while keys are
   // held; repaint only when it really changes.
@@ -19,10 +19,11 @@ void Label::SetText(const std::string& text) {
     std::wstring current(static_cast<size_t>(length) + 1, L'\0');
     GetWindowTextW(Handle(), current.data(), length + 1);
     current.resize(static_cast<size_t>(length));
-    if (current == wide) return;
+    if (current == wide) return false;
   }
   SetWindowTextW(Handle(), wide.c_str());
   InvalidateRect(Handle(), nullptr, FALSE);
+  return true;
 }
 
 void Label::SetFont(HFONT font) {

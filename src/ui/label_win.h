@@ -11,7 +11,8 @@ class Label : public Window {
  public:
   bool Create(HWND parent);
   void SetBounds(int x, int y, int width, int height);
-  void SetText(const std::string& text);
+  // Returns whether the text changed (and the label is to be drawn again).
+  bool SetText(const std::string& text);
   void SetFont(HFONT font);  // not owned
   void SetColors(COLORREF text, COLORREF background);
 

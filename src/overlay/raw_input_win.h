@@ -1,0 +1,18 @@
+#pragma once
+#include <windows.h>
+
+// Press notifications from the system through raw input: every key and every
+// mouse button of every program reaches the target window as WM_INPUT, also
+// while another program has the focus (RIDEV_INPUTSINK).
+bool RegisterPressNotifications(HWND target);
+
+struct RawPress {
+  enum class Kind { kNone, kKeyDown, kKeyUp, kButtonDown };
+  Kind kind = Kind::kNone;
+  int vk = 0;  // virtual-key code of a key
+};
+
+// What a WM_INPUT reports. Its lParam is only ever handed to GetRawInputData,
+// whose answer is used only when it holds a whole record that fits; mouse
+// moves and button releases are kNone.
+RawPress ReadRawPress(LPARAM lParam);
