@@ -204,7 +204,9 @@ void KeyPoll::ScanMouseButtons() {
     special_ = true;
     anythingHeld_ = true;
   };
-  if (keys_.IsMouseButtonActive(kLButton)) addButton(swapped ? "Right Click" : "Left Click");
-  if (keys_.IsMouseButtonActive(kRButton)) addButton(swapped ? "Left Click" : "Right Click");
-  if (keys_.IsMouseButtonActive(kMButton)) addButton("Middle Button Click");
+  const char* left = TextToTranslate("Left Click");
+  const char* right = TextToTranslate("Right Click");
+  if (keys_.IsMouseButtonActive(kLButton)) addButton(swapped ? right : left);
+  if (keys_.IsMouseButtonActive(kRButton)) addButton(swapped ? left : right);
+  if (keys_.IsMouseButtonActive(kMButton)) addButton(TextToTranslate("Middle Button Click"));
 }

@@ -218,6 +218,7 @@ TEST(ProgramTextsTest, ReadsLookupsFromSource) {
 TEST(ProgramTextsTest, EveryIndirectLookupIsKnown) {
   const std::set<std::string> known = {
       "keys_.IsToggled(vk)?onText:offText",  // the lock keys (key_scan.cc)
+      "text",                                // the mouse buttons (key_scan.cc)
       "caption",                             // the spin boxes' labels (settings dialog)
       "check.caption",                       // the check boxes (settings dialog)
       "kLikeWords",                          // the feedback choices (feedback.h)
