@@ -111,7 +111,10 @@ enum : int {
 
 TEST_F(DialogsE2E, SettingsDialogSavesEveryKeyAndAppliesAtOnce) {
   ProgramRun run("settings-dialog");
-  WriteFileText(run.Path("settings.ini"), "[Settings]\r\nLeft=300\r\nTop=300\r\nDisplayDuration=60000\r\n");
+  // The dialogs open in the middle of the screen; the overlay stands apart, so that the right clicks
+  // and the screen check meet the overlay (under Wine the window system may stack a dialog brought to
+  // the front over the topmost overlay, which Windows never does).
+  WriteFileText(run.Path("settings.ini"), "[Settings]\r\nLeft=40\r\nTop=40\r\nDisplayDuration=60000\r\n");
   ASSERT_TRUE(run.Start());
   ASSERT_TRUE(WaitFor([&] { return run.Visible(); }, 3000));
 

@@ -413,14 +413,13 @@ TEST_F(MenuE2E, ResetThatCannotRestartSaysSoAndKeepsRunning) {
   for (HWND box : ErrorReports()) PostMessageW(box, WM_CLOSE, 0, 0);
   ASSERT_TRUE(WaitFor([] { return ErrorReports().empty(); }, 3000));
 
-  // Still at work: a combination shows. (Wine may still count the Return that answered
-  // the question as held: its release went to a window that was closing.)
+  // Still at work: a combination typed as a person types it shows. X input, because the
+  // driver's window takes the X focus back from the closed box, and Wine then sets its key
+  // state from X: keys sent with SendInput just before would be dropped.
   FocusDriverWindow();
-  ReleaseEveryKey();
-  ASSERT_TRUE(WaitFor([] { return (GetAsyncKeyState(VK_RETURN) & 0x8000) == 0; }, 3000));
-  KeysDown({VK_LCONTROL, VK_F3});
+  HostInput("keydown ctrl keydown F3");
   EXPECT_TRUE(WaitFor([&] { return run.LabelText() == "[CTRL] + [F3]"; }, 3000)) << run.Describe();
-  KeysUp({VK_F3, VK_LCONTROL});
+  HostInput("keyup F3 keyup ctrl");
   EXPECT_TRUE(run.IsRunning());
 }
 
