@@ -264,12 +264,15 @@ TEST_F(UpdateE2E, HowManyOfAnotherTypeStopsTheCheck) {
   EXPECT_TRUE(run.IsRunning());
 }
 
-// The overlay answers keys at once, whatever the check is doing.
+// The overlay answers keys at once, whatever the check is doing. Typed with X
+// input, as a person types: a message box of the program may take the X focus
+// meanwhile, and Wine then sets its key state from X, dropping keys that were
+// sent with SendInput before.
 void ExpectOverlayAnswers(ProgramRun& run) {
-  KeysDown({VK_CONTROL, VK_SHIFT});
+  HostInput("keydown ctrl keydown shift");
   EXPECT_TRUE(WaitFor([&] { return run.LabelText() == "[SHIFT] + [CTRL]"; }, 3000)) << run.Describe();
-  KeysUp({VK_SHIFT, VK_CONTROL});
-  WaitFor([&] { return run.LabelText() != "[SHIFT] + [CTRL]"; }, 100);
+  HostInput("keyup shift keyup ctrl");
+  WaitFor([&] { return run.LabelText() != "[SHIFT] + [CTRL]"; }, 300);
 }
 
 std::string Answer(const std::string& important) {
