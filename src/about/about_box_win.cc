@@ -11,6 +11,7 @@
 
 #include "about/letter_rain.h"
 #include "about/popup_memory.h"
+#include "ui/label_win.h"
 #include "ui/popup_menu_win.h"
 #include "i18n/language.h"
 #include "online/notice_link.h"
@@ -229,6 +230,10 @@ class TAboutBox::Part : public Window {
       }
     }
     if (drags_ && owner_.DragMouse(Handle(), msg, lp)) return msg == WM_XBUTTONDOWN || msg == WM_XBUTTONUP;
+    if (kind_ == Kind::kLink) {
+      LRESULT result = 0;
+      if (link_.HandleMessage(Handle(), msg, lp, result, [this] { owner_.Label5Click(); })) return result;
+    }
     switch (msg) {
       case WM_ERASEBKGND:
         return 1;
@@ -244,7 +249,6 @@ class TAboutBox::Part : public Window {
         return 0;
       case WM_CAPTURECHANGED:
         if (drags_) owner_.dragging_ = false;
-        pressed_ = false;
         return 0;
       // The buttons on Panel1 tell their parent; the box answers.
       case WM_COMMAND:
@@ -261,30 +265,6 @@ class TAboutBox::Part : public Window {
       }
       default:
         break;
-    }
-    if (kind_ == Kind::kLink) {
-      switch (msg) {
-        case WM_SETCURSOR:
-          if (LOWORD(lp) != HTCLIENT) break;
-          SetCursor(LoadCursorW(nullptr, IDC_HAND));
-          return TRUE;
-        case WM_LBUTTONDOWN:
-          // A click is a press and a release on the link.
-          pressed_ = true;
-          SetCapture(Handle());
-          return 0;
-        case WM_LBUTTONUP: {
-          const bool wasPressed = pressed_;
-          pressed_ = false;
-          if (GetCapture() == Handle()) ReleaseCapture();
-          RECT client;
-          GetClientRect(Handle(), &client);
-          if (wasPressed && PtInRect(&client, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)})) owner_.Label5Click();
-          return 0;
-        }
-        default:
-          break;
-      }
     }
     return Window::HandleMessage(msg, wp, lp);
   }
@@ -353,7 +333,7 @@ class TAboutBox::Part : public Window {
   HICON icon_ = nullptr;
   int iconSize_ = 0;
   RECT frame_{};
-  bool pressed_ = false;
+  LinkClick link_;
 };
 
 // ---- The box ----

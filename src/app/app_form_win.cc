@@ -125,7 +125,6 @@ void TAppForm::FormCreate() {
   const std::string program = ProgramFilePath();
   const std::string programFolder = FolderOf(program);
   ReadVersionStrings(program);
-  pollWake_->TimerKey().SetInterval(10);
   state_.DecimalSeparator = UserDecimalSeparator();
   const LCID threadLocale = GetThreadLocale();
   state_.UserLocaleId = threadLocale != 0 ? threadLocale : 1033;

@@ -166,38 +166,16 @@ class TNewVer::Text : public Label {
       if (owner_.DragMouse(Handle(), msg, lp)) return msg == WM_XBUTTONDOWN || msg == WM_XBUTTONUP;
       return Label::HandleMessage(msg, wp, lp);
     }
-    switch (msg) {
-      case WM_SETCURSOR:
-        if (LOWORD(lp) != HTCLIENT) break;
-        SetCursor(LoadCursorW(nullptr, IDC_HAND));
-        return TRUE;
-      case WM_LBUTTONDOWN:
-        // A click is a press and a release on the link.
-        pressed_ = true;
-        SetCapture(Handle());
-        return 0;
-      case WM_LBUTTONUP: {
-        const bool wasPressed = pressed_;
-        pressed_ = false;
-        if (GetCapture() == Handle()) ReleaseCapture();
-        RECT client;
-        GetClientRect(Handle(), &client);
-        if (wasPressed && PtInRect(&client, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)})) owner_.Label2Click();
-        return 0;
-      }
-      case WM_CAPTURECHANGED:
-        pressed_ = false;
-        return 0;
-      default:
-        break;
-    }
+    LRESULT result = 0;
+    if (link_.HandleMessage(Handle(), msg, lp, result, [this] { owner_.Label2Click(); })) return result;
+    if (msg == WM_CAPTURECHANGED) return 0;
     return Label::HandleMessage(msg, wp, lp);
   }
 
  private:
   TNewVer& owner_;
   Role role_;
-  bool pressed_ = false;
+  LinkClick link_;
 };
 
 HWND TNewVer::Panel1() const { return panel1_ ? panel1_->Handle() : nullptr; }

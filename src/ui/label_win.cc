@@ -1,5 +1,7 @@
 #include "ui/label_win.h"
 
+#include <windowsx.h>
+
 #include "ui/text_win.h"
 
 bool Label::Create(HWND parent) {
@@ -98,4 +100,35 @@ void Label::Paint() {
   DeleteObject(bitmap);
   DeleteDC(memory);
   EndPaint(Handle(), &ps);
+}
+
+bool LinkClick::HandleMessage(HWND window, UINT msg, LPARAM lp, LRESULT& result,
+                              const std::function<void()>& clicked) {
+  switch (msg) {
+    case WM_SETCURSOR:
+      if (LOWORD(lp) != HTCLIENT) return false;
+      SetCursor(LoadCursorW(nullptr, IDC_HAND));
+      result = TRUE;
+      return true;
+    case WM_LBUTTONDOWN:
+      pressed_ = true;
+      SetCapture(window);
+      result = 0;
+      return true;
+    case WM_LBUTTONUP: {
+      const bool wasPressed = pressed_;
+      pressed_ = false;
+      if (GetCapture() == window) ReleaseCapture();
+      RECT client;
+      GetClientRect(window, &client);
+      if (wasPressed && PtInRect(&client, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)})) clicked();
+      result = 0;
+      return true;
+    }
+    case WM_CAPTURECHANGED:
+      pressed_ = false;
+      return false;  // the window may have its own use for it
+    default:
+      return false;
+  }
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "ui/window_win.h"
@@ -24,4 +25,16 @@ class Label : public Window {
   HFONT font_ = nullptr;
   COLORREF textColor_ = RGB(0, 0, 0);
   COLORREF backColor_ = RGB(255, 255, 255);
+};
+
+// The mouse side of a text that works as a link: the hand cursor, and a click
+// that is a press and a release both on the window (a press dragged off and
+// released elsewhere is no click). The window passes its messages here first.
+class LinkClick {
+ public:
+  // Returns true, with the message's result, when it took the message.
+  bool HandleMessage(HWND window, UINT msg, LPARAM lp, LRESULT& result, const std::function<void()>& clicked);
+
+ private:
+  bool pressed_ = false;
 };
