@@ -23,7 +23,6 @@
 #include "settings/settings_values.h"
 #include "ui/dpi_win.h"
 #include "ui/error_report_win.h"
-#include "ui/message_pump_win.h"
 #include "ui/text_win.h"
 
 namespace {
@@ -88,7 +87,7 @@ bool TAppForm::Create() {
 
   timers_ = std::make_unique<WindowTimerHost>(Handle());
   pollWake_ = std::make_unique<PollWake>(
-      *timers_, 10, [this] { return TimerKeyTimer(); },
+      *timers_, 10, [this](bool read) { return TimerKeyTimer(read); },
       [this] { PostMessageW(Handle(), kPollTickMessage, 0, 0); }, &Win32KeyState::ForgetButtonPresses);
   presenter_ = std::make_unique<OverlayPresenter>(state_, *this, *timers_);
   // Ticks from the window's creation; its first tick starts the update check.
@@ -354,9 +353,9 @@ void TAppForm::UpdateNotifications1Click() {
   if (!store || !store->WriteText("ShowUpdate", item.checked ? "1" : "0", message)) ShowErrorReport(message);
 }
 
-PollWake::TickResult TAppForm::TimerKeyTimer() {
+PollWake::TickResult TAppForm::TimerKeyTimer(bool read) {
   if (!poll_) return {};
-  return ShowHeldKeys(*poll_, *presenter_, *this);
+  return ShowHeldKeys(*poll_, *presenter_, *this, read);
 }
 
 void TAppForm::OnRawInput(LPARAM lp) {
@@ -371,6 +370,9 @@ void TAppForm::OnRawInput(LPARAM lp) {
       break;
     case RawPress::Kind::kButtonDown:
       pollWake_->ButtonWentDown();
+      break;
+    case RawPress::Kind::kButtonUp:
+      pollWake_->ButtonWentUp();
       break;
     case RawPress::Kind::kNone:
       break;
@@ -548,8 +550,6 @@ void TAppForm::DropTopmost() {
 void TAppForm::RaiseTopmost() {
   SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOOWNERZORDER | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
 }
-
-void TAppForm::PumpMessages() { ProcessMessages(); }
 
 // Only after a change: asking the system for the update regions at every
 // tick of a held combination would cost a round trip each time under Wine.

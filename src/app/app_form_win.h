@@ -65,7 +65,7 @@ class TAppForm : public Window, public OverlayView, public MainWindow {
   void FormCreate();
   void ReadVersionStrings(const std::string& program);
   void RestoreFromSettings();
-  PollWake::TickResult TimerKeyTimer();
+  PollWake::TickResult TimerKeyTimer(bool read);
   void OnRawInput(LPARAM lp);
 
   // The update check.
@@ -109,7 +109,6 @@ class TAppForm : public Window, public OverlayView, public MainWindow {
   void Hide() override;
   void DropTopmost() override;
   void RaiseTopmost() override;
-  void PumpMessages() override;
   void PaintNow() override;
   bool IsCovered() override;
   void SetLabelText(const std::string& text) override;

@@ -98,6 +98,22 @@ std::string KeyPoll::KeystrokesIcerigi() const {
 }
 
 bool KeyPoll::TimerKeyTimer(std::string& line) {
+  const bool heldBefore = anythingHeld_;
+  const bool shownBefore = lineShown_;
+  const std::string lineBefore = shownLine_;
+  lineShown_ = ReadHeldKeys();
+  shownLine_ = lineShown_ ? KeystrokesIcerigi() : std::string();
+  lastTickChanged_ = heldBefore != anythingHeld_ || shownBefore != lineShown_ || lineBefore != shownLine_;
+  return RepeatLastTick(line);
+}
+
+bool KeyPoll::RepeatLastTick(std::string& line) const {
+  if (lineShown_) line = shownLine_;
+  return lineShown_;
+}
+
+// Rebuilds both lists from the state; returns whether their line passes the filter.
+bool KeyPoll::ReadHeldKeys() {
   heldModifiers_.clear();
   heldKeys_.clear();
   keyboardLocale_ = keys_.KeyboardLocaleName();
@@ -117,11 +133,7 @@ bool KeyPoll::TimerKeyTimer(std::string& line) {
   if (heldModifiers_.empty() && heldKeys_.empty()) return false;
   // Signed comparison: a MinimumButtons of 0 or below lets any flagged key through.
   const long long count = static_cast<long long>(heldModifiers_.size() + heldKeys_.size());
-  if (count >= state_.MinimumButtons && (special_ || state_.ShowLettersAndNumbers)) {
-    line = KeystrokesIcerigi();
-    return true;
-  }
-  return false;
+  return count >= state_.MinimumButtons && (special_ || state_.ShowLettersAndNumbers);
 }
 
 void KeyPoll::ScanKey(int vk) {

@@ -33,6 +33,12 @@ class KeyPoll {
   // Runs one tick. Returns true, with the line in `line`, when the held
   // combination passes the display filter.
   bool TimerKeyTimer(std::string& line);
+  // The outcome of the last tick again, without reading the state: for a
+  // tick in which the system reported no input since that read.
+  bool RepeatLastTick(std::string& line) const;
+  // Whether the last tick's outcome (its line, whether anything was held)
+  // differs from the tick before it.
+  bool LastTickChanged() const { return lastTickChanged_; }
 
   // Whether the last tick found any key down or any shown mouse button
   // active, whether or not its line passed the filter.
@@ -50,6 +56,7 @@ class KeyPoll {
   std::string KeystrokesIcerigi() const;
 
  private:
+  bool ReadHeldKeys();
   void KeystrokeEkle1(const std::string& text);
   void KeystrokeEkle2(const std::string& text);
   void AddUnique(std::vector<std::string>& list, const std::string& text);
@@ -67,4 +74,7 @@ class KeyPoll {
   std::string rightAltKeyName_ = "AltGr";
   bool special_ = false;
   bool anythingHeld_ = false;
+  bool lineShown_ = false;
+  std::string shownLine_;
+  bool lastTickChanged_ = true;
 };

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-PollWake::PollWake(TimerHost& timers, int periodMs, std::function<TickResult()> tick,
+PollWake::PollWake(TimerHost& timers, int periodMs, std::function<TickResult(bool read)> tick,
                    std::function<void()> requestTick, std::function<void()> forgetButtonPresses)
     : tick_(std::move(tick)),
       requestTick_(std::move(requestTick)),
@@ -22,7 +22,10 @@ void PollWake::KeyWentDown(int vk) {
   Wake();
 }
 
-void PollWake::KeyWentUp(int vk) { notifiedDown_.reset(static_cast<size_t>(vk & 0xFF)); }
+void PollWake::KeyWentUp(int vk) {
+  notifiedDown_.reset(static_cast<size_t>(vk & 0xFF));
+  changeReported_ = true;
+}
 
 void PollWake::ButtonWentDown() { Wake(); }
 
@@ -35,29 +38,42 @@ void PollWake::Wake() {
   TickNow();
 }
 
-void PollWake::TickNow() { RunTick(); }
+void PollWake::TickNow() { RunTick(true); }
 
 // Returns whether anything is held.
-bool PollWake::RunTick() {
-  const TickResult result = tick_();
+bool PollWake::RunTick(bool read) {
+  const TickResult result = tick_(read);
+  if (read) {
+    lastRead_ = result;
+    changeReported_ = false;
+    ticksSinceRead_ = 0;
+  } else {
+    ++ticksSinceRead_;
+  }
   if (result.broughtUp && requestTick_) requestTick_();
   return result.held;
 }
 
+// Without notifications every tick reads: nothing would report a change.
+// A read that found nothing held, or another outcome than the read before
+// (the state may still be settling), is followed by another read.
 void PollWake::TimerKeyTimer() {
-  if (RunTick() || !notifications_) return;
+  const bool read = !notifications_ || changeReported_ || !lastRead_.held || lastRead_.changed ||
+                    ticksSinceRead_ + 1 >= kReadEveryTicks;
+  if (RunTick(read) || !notifications_ || !read) return;
   timerKey_.SetEnabled(false);
   notifiedDown_.reset();
 }
 
-PollWake::TickResult ShowHeldKeys(KeyPoll& poll, OverlayPresenter& presenter, OverlayView& view) {
+PollWake::TickResult ShowHeldKeys(KeyPoll& poll, OverlayPresenter& presenter, OverlayView& view, bool read) {
   PollWake::TickResult result;
   std::string line;
-  if (poll.TimerKeyTimer(line)) {
+  if (read ? poll.TimerKeyTimer(line) : poll.RepeatLastTick(line)) {
     result.broughtUp = !presenter.Visible();
     view.SetLabelText(line);
     presenter.YapYap();
   }
   result.held = poll.AnythingHeld();
+  result.changed = poll.LastTickChanged();
   return result;
 }

@@ -11,7 +11,13 @@
 // - a press notification from the system (any key, any mouse button, in any
 //   program) starts TimerKey and runs one tick at once, so a new line shows
 //   without waiting for the next period;
-// - a TimerKey tick that finds nothing held stops it.
+// - a TimerKey tick that finds nothing held stops it;
+// - while something stays held and the system reports no change (a key or a
+//   button going down or up), a TimerKey tick shows the line of the last read
+//   again instead of reading the whole keyboard: the state is read again at
+//   once after a reported change, while reads keep finding changes, and at
+//   least every kReadEveryTicks ticks, which bounds how long a change whose
+//   report was lost can go unseen.
 // - a tick whose line brought the hidden overlay up wrote the product caption
 //   over it; the tick that puts the line back runs on the next turn of the
 //   message loop instead of a period later.
@@ -24,13 +30,18 @@ class PollWake {
   struct TickResult {
     bool held = false;       // a key or a mouse button is down
     bool broughtUp = false;  // its line brought the hidden overlay up
+    bool changed = false;    // the read found another outcome than the one before
   };
 
-  // `tick` runs one poll tick; `requestTick` asks the platform to call
-  // TickNow on the next turn of the message loop.
+  // While nothing is reported, every this many ticks read the state all the same.
+  static constexpr int kReadEveryTicks = 5;
+
+  // `tick(read)` runs one poll tick: with `read` it reads the key state, without
+  // it it repeats the outcome of the last read. `requestTick` asks the
+  // platform to call TickNow on the next turn of the message loop.
   // `forgetButtonPresses` drops the mouse presses the system remembers since
   // the last tick (a button pressed and released since counts as active).
-  PollWake(TimerHost& timers, int periodMs, std::function<TickResult()> tick, std::function<void()> requestTick,
+  PollWake(TimerHost& timers, int periodMs, std::function<TickResult(bool read)> tick, std::function<void()> requestTick,
            std::function<void()> forgetButtonPresses = {});
 
   // Without press notifications (they could not be registered) the poll
@@ -46,8 +57,10 @@ class PollWake {
   void KeyWentUp(int vk);
   // A mouse button went down. Moves and releases do not wake the poll.
   void ButtonWentDown();
+  // A mouse button went up: the next tick reads the state.
+  void ButtonWentUp() { changeReported_ = true; }
 
-  // Runs one tick now; TimerKey goes on as it is.
+  // Runs one tick now, reading the state; TimerKey goes on as it is.
   void TickNow();
 
   Timer& TimerKey() { return timerKey_; }
@@ -55,18 +68,22 @@ class PollWake {
  private:
   void Wake();
   void TimerKeyTimer();
-  bool RunTick();
+  bool RunTick(bool read);
 
-  std::function<TickResult()> tick_;
+  std::function<TickResult(bool read)> tick_;
   std::function<void()> requestTick_;
   std::function<void()> forgetButtonPresses_;
   bool notifications_ = false;
   // Keys whose down notification came without a release since: a second
   // down for one of them is the keyboard's repeat.
   std::bitset<256> notifiedDown_;
+  bool changeReported_ = false;  // since the last read
+  int ticksSinceRead_ = 0;
+  TickResult lastRead_;
   Timer timerKey_;
 };
 
 // One poll tick of the overlay: the line of the held keys, when it passes the
 // filter, goes into the label and shows the overlay.
-PollWake::TickResult ShowHeldKeys(KeyPoll& poll, OverlayPresenter& presenter, OverlayView& view);
+// With `read` false it shows the line of the last read again.
+PollWake::TickResult ShowHeldKeys(KeyPoll& poll, OverlayPresenter& presenter, OverlayView& view, bool read);

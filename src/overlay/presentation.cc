@@ -38,8 +38,15 @@ void OverlayPresenter::YapYap() {
   MarkVisible();
   // Dropping and setting the topmost state again lifts the overlay above
   // windows that became topmost after it: when it comes up, and when one of
-  // them has come above it since.
-  if (!wasVisible || view_.IsCovered()) {
+  // them has come above it since. Looking walks the z-order, so a held
+  // combination looks at every kCoverCheckCalls-th call only (the view looks
+  // once more after each new line as well).
+  bool raise = !wasVisible;
+  if (!raise && ++callsSinceCoverCheck_ >= kCoverCheckCalls) {
+    callsSinceCoverCheck_ = 0;
+    raise = view_.IsCovered();
+  }
+  if (raise) {
     view_.DropTopmost();
     view_.RaiseTopmost();
   }

@@ -14,7 +14,6 @@ class OverlayView {
   virtual void Hide() = 0;
   virtual void DropTopmost() = 0;
   virtual void RaiseTopmost() = 0;
-  virtual void PumpMessages() = 0;  // dispatches every pending message, then returns
   // Draws what changed (the label) now, without dispatching any other message.
   virtual void PaintNow() {}
   // Whether a visible window lies above the overlay where it is, so that the
@@ -36,6 +35,9 @@ class OverlayView {
 class OverlayPresenter {
  public:
   static constexpr int kFadeStepMs = 50;
+  // A held combination calls YapYap at every poll tick; this many calls pass
+  // between two looks at whether another window covers the overlay.
+  static constexpr int kCoverCheckCalls = 10;
 
   OverlayPresenter(AppState& state, OverlayView& view, TimerHost& timers);
 
@@ -72,6 +74,7 @@ class OverlayPresenter {
   SettingsStore* settings_ = nullptr;
   int opacity_ = NormalAlpha;
   bool visible_ = false;
+  int callsSinceCoverCheck_ = 0;
   Timer timerDisplay_;
   Timer timerFadeout_;
   Timer timerActive_;

@@ -10,6 +10,8 @@ constexpr USHORT kKeyboardUsage = 0x06;
 
 constexpr USHORT kAnyButtonDown = RI_MOUSE_BUTTON_1_DOWN | RI_MOUSE_BUTTON_2_DOWN | RI_MOUSE_BUTTON_3_DOWN |
                                   RI_MOUSE_BUTTON_4_DOWN | RI_MOUSE_BUTTON_5_DOWN;
+constexpr USHORT kAnyButtonUp = RI_MOUSE_BUTTON_1_UP | RI_MOUSE_BUTTON_2_UP | RI_MOUSE_BUTTON_3_UP |
+                                RI_MOUSE_BUTTON_4_UP | RI_MOUSE_BUTTON_5_UP;
 
 }  // namespace
 
@@ -39,7 +41,10 @@ RawPress ReadRawPress(LPARAM lParam) {
     return {(key.Flags & RI_KEY_BREAK) ? RawPress::Kind::kKeyUp : RawPress::Kind::kKeyDown, key.VKey};
   }
   if (input.header.dwType == RIM_TYPEMOUSE && copied >= body + sizeof(RAWMOUSE)) {
-    if (input.data.mouse.usButtonFlags & kAnyButtonDown) return {RawPress::Kind::kButtonDown, 0};
+    // A record with a press and a release in it counts as the press.
+    const USHORT buttons = input.data.mouse.usButtonFlags;
+    if (buttons & kAnyButtonDown) return {RawPress::Kind::kButtonDown, 0};
+    if (buttons & kAnyButtonUp) return {RawPress::Kind::kButtonUp, 0};
   }
   return {};
 }

@@ -7,12 +7,12 @@
 bool RegisterPressNotifications(HWND target);
 
 struct RawPress {
-  enum class Kind { kNone, kKeyDown, kKeyUp, kButtonDown };
+  enum class Kind { kNone, kKeyDown, kKeyUp, kButtonDown, kButtonUp };
   Kind kind = Kind::kNone;
   int vk = 0;  // virtual-key code of a key
 };
 
 // What a WM_INPUT reports. Its lParam is only ever handed to GetRawInputData,
 // whose answer is used only when it holds a whole record that fits; mouse
-// moves and button releases are kNone.
+// moves without a button are kNone.
 RawPress ReadRawPress(LPARAM lParam);

@@ -2,18 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "fakes.h"
 
 namespace {
 
-// A keyboard that notes the time of every poll tick (one snapshot each).
+// A keyboard that notes the time of every read of its state.
 class TimedKeys : public FakeKeyState {
  public:
   explicit TimedKeys(SimulatedClock& clock) : clock_(clock) {}
-  std::vector<long long> ticks;
-  void Snapshot() override { ticks.push_back(clock_.now); }
+  std::vector<long long> reads;
+  void Snapshot() override { reads.push_back(clock_.now); }
 
  private:
   SimulatedClock& clock_;
@@ -25,15 +26,16 @@ class RecordingView : public OverlayView {
   bool covered = false;
   std::string label;
   int raises = 0;
-  int pumps = 0;
   int paints = 0;
 
   void SetOpacity(int) override {}
   void ShowNoActivate() override { shown = true; }
   void Hide() override { shown = false; }
   void DropTopmost() override {}
-  void RaiseTopmost() override { ++raises; }
-  void PumpMessages() override { ++pumps; }
+  void RaiseTopmost() override {
+    ++raises;
+    covered = false;
+  }
   void PaintNow() override { ++paints; }
   bool IsCovered() override { return covered; }
   void SetLabelText(const std::string& text) override { label = text; }
@@ -64,11 +66,11 @@ class PollWakeTest : public ::testing::Test {
       wake.TickNow();
     }
   }
-  size_t TicksSince(long long from) const {
-    size_t count = 0;
-    for (long long at : keys.ticks) count += at >= from;
-    return count;
+  static size_t CountSince(const std::vector<long long>& times, long long from) {
+    return static_cast<size_t>(std::count_if(times.begin(), times.end(), [from](long long at) { return at >= from; }));
   }
+  size_t TicksSince(long long from) const { return CountSince(ticks, from); }
+  size_t ReadsSince(long long from) const { return CountSince(keys.reads, from); }
   bool AnyTimerRuns() {
     return clock.IsRunning(wake.TimerKey()) || clock.IsRunning(presenter.TimerDisplay()) ||
            clock.IsRunning(presenter.TimerFadeout()) || clock.IsRunning(presenter.TimerActive());
@@ -82,13 +84,18 @@ class PollWakeTest : public ::testing::Test {
   OverlayPresenter presenter{state, view, clock};
   KeyPoll poll{state, keys};
   int followUps = 0;
-  PollWake wake{clock, 10, [this] { return ShowHeldKeys(poll, presenter, view); }, [this] { ++followUps; },
-                [this] { keys.mouseActive.clear(); }};
+  std::vector<long long> ticks;
+  PollWake wake{clock, 10,
+                [this](bool read) {
+                  ticks.push_back(clock.now);
+                  return ShowHeldKeys(poll, presenter, view, read);
+                },
+                [this] { ++followUps; }, [this] { keys.mouseActive.clear(); }};
 };
 
 TEST_F(PollWakeTest, IdleProgramRunsNoTimerAndAPressShowsItsLineAtOnce) {
   clock.Advance(60000);
-  EXPECT_EQ(keys.ticks, (std::vector<long long>{10}));  // the first tick found nothing held
+  EXPECT_EQ(ticks, (std::vector<long long>{10}));  // the first tick found nothing held
   EXPECT_FALSE(view.shown);                            // the start caption came and went
   EXPECT_FALSE(AnyTimerRuns());
 
@@ -105,6 +112,9 @@ TEST_F(PollWakeTest, IdleProgramRunsNoTimerAndAPressShowsItsLineAtOnce) {
   clock.Advance(1000);  // held: the 10 ms ticks go on as without notifications
   EXPECT_EQ(TicksSince(pressed + 1), 100u);
   EXPECT_EQ(view.label, "[CTRL] + [s]");
+  // Nothing was reported meanwhile: the ticks show the line of the last read
+  // and read the whole keyboard only at every kReadEveryTicks-th tick.
+  EXPECT_LE(ReadsSince(pressed + 1), 100u / PollWake::kReadEveryTicks + 1);
 
   keys.ReleaseAll();
   wake.KeyWentUp('S');
@@ -151,7 +161,7 @@ TEST_F(PollWakeTest, LostNotificationsNeitherHideAPressNorKeepThePollAwake) {
   // the next press noticed brings it in.
   keys.Press({162});
   clock.Advance(3000);
-  EXPECT_EQ(keys.ticks.size(), 1u);
+  EXPECT_EQ(ticks.size(), 1u);
   Press(112);
   RunFollowUps();
   EXPECT_EQ(view.label, "[CTRL] + [F1]");
@@ -180,6 +190,37 @@ TEST_F(PollWakeTest, LostNotificationsNeitherHideAPressNorKeepThePollAwake) {
   EXPECT_FALSE(AnyTimerRuns());
 }
 
+// While a combination is held, a reported change is read at the next tick; a
+// change whose report was lost is read within kReadEveryTicks ticks.
+TEST_F(PollWakeTest, AChangeToAHeldCombinationShowsAtTheNextReadingTick) {
+  clock.Advance(5000);
+  Press(162);
+  Press('S');
+  RunFollowUps();
+  clock.Advance(200);
+
+  keys.down['S'] = false;
+  wake.KeyWentUp('S');
+  keys.Press({'X'});  // its press went unreported
+  clock.Advance(10);
+  EXPECT_EQ(view.label, "[CTRL] + [x]");
+
+  clock.Advance(200);
+  keys.down['X'] = false;  // so did its release
+  keys.Press({160});
+  clock.Advance(10 * PollWake::kReadEveryTicks);
+  EXPECT_EQ(view.label, "[SHIFT] + [CTRL]");  // the scan meets left Shift first
+
+  keys.mouseActive = {1};
+  wake.ButtonWentDown();
+  EXPECT_EQ(view.label, "[SHIFT] + [CTRL] + [Left Click]");
+  clock.Advance(200);
+  keys.mouseActive.clear();
+  wake.ButtonWentUp();
+  clock.Advance(10);
+  EXPECT_EQ(view.label, "[SHIFT] + [CTRL]");
+}
+
 TEST_F(PollWakeTest, MouseButtonsWakeThePoll) {
   clock.Advance(5000);
   keys.Press({162});
@@ -188,6 +229,8 @@ TEST_F(PollWakeTest, MouseButtonsWakeThePoll) {
   RunFollowUps();
   EXPECT_EQ(view.label, "[CTRL] + [Left Click]");
   keys.ReleaseAll();
+  wake.KeyWentUp(162);
+  wake.ButtonWentUp();
   clock.Advance(20);
   EXPECT_FALSE(clock.IsRunning(wake.TimerKey()));
 }
@@ -208,14 +251,16 @@ TEST_F(PollWakeTest, AKeyWakingThePollShowsNoClickFromTheSleep) {
   EXPECT_EQ(view.label, "[SHIFT] + [Right Click] + [ENTER]");
 }
 
-TEST_F(PollWakeTest, WithoutNotificationsThePollNeverSleeps) {
+TEST_F(PollWakeTest, WithoutNotificationsThePollNeverSleepsAndReadsAtEveryTick) {
   wake.SetNotificationsAvailable(false);
+  keys.Press({162, 'S'});
   clock.Advance(1000);
-  EXPECT_EQ(keys.ticks.size(), 100u);
+  EXPECT_EQ(ticks.size(), 100u);
+  EXPECT_EQ(keys.reads.size(), 100u);
   EXPECT_TRUE(clock.IsRunning(wake.TimerKey()));
 }
 
-TEST_F(PollWakeTest, AHeldCombinationPumpsNothingAndRaisesTheOverlayOnlyWhenNeeded) {
+TEST_F(PollWakeTest, AHeldCombinationRaisesTheOverlayOnlyWhenNeeded) {
   clock.Advance(5000);
   const int before = view.raises;
   Press(162);
@@ -224,12 +269,11 @@ TEST_F(PollWakeTest, AHeldCombinationPumpsNothingAndRaisesTheOverlayOnlyWhenNeed
   clock.Advance(500);
   EXPECT_EQ(view.raises - before, 1);  // when it came up
   view.covered = true;                 // a topmost window opened over it
-  clock.Advance(10);
-  view.covered = false;
-  clock.Advance(490);
+  clock.Advance(10 * OverlayPresenter::kCoverCheckCalls);
   EXPECT_EQ(view.raises - before, 2);
-  EXPECT_EQ(view.pumps, 0);
-  EXPECT_GE(view.paints, 100);  // the label is drawn at every tick, without a pump
+  clock.Advance(500);
+  EXPECT_EQ(view.raises - before, 2);
+  EXPECT_GE(view.paints, 100);  // the label is drawn at every tick, at once
 }
 
 TEST_F(PollWakeTest, HoverCheckEndsOnceTheHiddenOverlayIsNoLongerUnderThePointer) {

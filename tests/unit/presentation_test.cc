@@ -31,7 +31,6 @@ class FakeView : public OverlayView {
   }
   void DropTopmost() override {}
   void RaiseTopmost() override { ++raises; }
-  void PumpMessages() override {}
   void SetLabelText(const std::string& text) override { label = text; }
   void SetRoundRegion() override { ++regions; }
   bool IsPointerOver() override { return pointerOver; }

@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "ui/label_win.h"
-#include "ui/message_pump_win.h"
 #include "win_test_support.h"
 
 // The dialog base on the test thread: a small dialog of the test's own with

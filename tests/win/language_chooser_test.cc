@@ -16,7 +16,6 @@
 #include "i18n/language_loader_win.h"
 #include "ui/dpi_win.h"
 #include "ui/text_win.h"
-#include "ui/message_pump_win.h"
 #include "win_test_support.h"
 
 // The chooser runs on the test thread as it does in the program; questions and

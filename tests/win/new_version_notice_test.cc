@@ -12,7 +12,6 @@
 #include "i18n/language.h"
 #include "ui/dpi_win.h"
 #include "ui/gdi_win.h"
-#include "ui/message_pump_win.h"
 #include "ui/text_win.h"
 #include "win_test_support.h"
 

@@ -84,7 +84,7 @@ TEST_F(RawInputTest, KeysGiveTheirCodeDownAndUp) {
   EXPECT_EQ(presses[1].vk, VK_F11);
 }
 
-TEST_F(RawInputTest, OnlyAButtonGoingDownIsAPress) {
+TEST_F(RawInputTest, AButtonGivesItsDownAndUpAndAMoveNothing) {
   RECT r{};
   GetWindowRect(window, &r);
   SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
@@ -94,15 +94,12 @@ TEST_F(RawInputTest, OnlyAButtonGoingDownIsAPress) {
   PumpUntil(3);
   // Wine may split a move into more than one record; each reads as nothing.
   ASSERT_GE(presses.size(), 3u);
-  size_t downs = 0;
+  std::vector<RawPress::Kind> buttons;
   for (const RawPress& press : presses) {
-    if (press.kind == RawPress::Kind::kButtonDown) {
-      ++downs;
-    } else {
-      EXPECT_EQ(press.kind, RawPress::Kind::kNone);
-    }
+    if (press.kind == RawPress::Kind::kNone) continue;
+    buttons.push_back(press.kind);
   }
-  EXPECT_EQ(downs, 1u);
+  EXPECT_EQ(buttons, (std::vector<RawPress::Kind>{RawPress::Kind::kButtonDown, RawPress::Kind::kButtonUp}));
 }
 
 TEST(RawInputRecord, AHandleThatNamesNoRecordReadsAsNothing) {

@@ -19,7 +19,6 @@
 #include "settings/settings_values.h"
 #include "ui/dpi_win.h"
 #include "ui/text_win.h"
-#include "ui/message_pump_win.h"
 #include "win_test_support.h"
 
 // The dialog runs on the test thread against a main window of the test's
@@ -63,7 +62,6 @@ class RecordingView : public OverlayView {
   void Hide() override { shown = false; }
   void DropTopmost() override {}
   void RaiseTopmost() override {}
-  void PumpMessages() override {}
   void SetLabelText(const std::string&) override {}
   void SetRoundRegion() override { ++regions; }
 };

@@ -14,7 +14,23 @@ inline std::string BuildFolder() { return FolderOf(ProgramFilePath()); }
 
 #include <cstdio>
 
+#include "ui/dialog_win.h"
 #include "ui/text_win.h"
+
+// Dispatches every pending message of this thread and returns, as a test's
+// stand-in for the main loop between two steps. A WM_QUIT is put back.
+inline void ProcessMessages() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    if (ModelessDialog::RouteDialogMessage(msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
 
 // A fresh empty folder under the build folder, for one test.
 inline std::string FreshFolder(const std::string& name) {
