@@ -44,6 +44,22 @@ const LocaleTable& Locales() {
   return table;
 }
 
+// The thread that made a window. A window keeps its thread for life, so the
+// owner of the last window asked about is remembered: while the same window
+// stays in front, the key poll asks the system nothing more.
+DWORD ThreadOfWindow(HWND window) {
+  thread_local HWND lastWindow = nullptr;
+  thread_local DWORD lastThread = 0;
+  if (!window) return 0;
+  if (window == lastWindow) return lastThread;
+  const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+  if (thread) {
+    lastWindow = window;
+    lastThread = thread;
+  }
+  return thread;
+}
+
 }  // namespace
 
 std::string SupportedLocaleName(unsigned long lcid) {
@@ -55,7 +71,7 @@ std::string SupportedLocaleName(unsigned long lcid) {
 HKL TypingKeyboardLayout(HWND foreground, const std::function<HKL(DWORD threadId)>& layoutOfThread) {
   // This program's own thread never has the focus, so its layout is only the
   // fallback; each thread can have a layout of its own.
-  const DWORD typingThread = foreground ? GetWindowThreadProcessId(foreground, nullptr) : 0;
+  const DWORD typingThread = ThreadOfWindow(foreground);
   const HKL typing = typingThread ? layoutOfThread(typingThread) : nullptr;
   return typing ? typing : layoutOfThread(GetCurrentThreadId());
 }

@@ -37,7 +37,7 @@ class OverlayPresenter {
   static constexpr int kFadeStepMs = 50;
   // A held combination calls YapYap at every poll tick; this many calls pass
   // between two looks at whether another window covers the overlay.
-  static constexpr int kCoverCheckCalls = 10;
+  static constexpr int kCoverCheckCalls = 25;
 
   OverlayPresenter(AppState& state, OverlayView& view, TimerHost& timers);
 
