@@ -540,6 +540,13 @@ void TAppForm::ShowNoActivate() {
   paintPending_ = true;
 }
 
+// One call shows the window and puts it at the top of the topmost windows.
+void TAppForm::ShowOnTop() {
+  SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0,
+               SWP_SHOWWINDOW | SWP_NOOWNERZORDER | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
+  paintPending_ = true;
+}
+
 void TAppForm::Hide() { ShowWindow(Handle(), SW_HIDE); }
 
 void TAppForm::DropTopmost() {

@@ -106,6 +106,7 @@ class TAppForm : public Window, public OverlayView, public MainWindow {
   // OverlayView
   void SetOpacity(int alpha) override;
   void ShowNoActivate() override;
+  void ShowOnTop() override;
   void Hide() override;
   void DropTopmost() override;
   void RaiseTopmost() override;

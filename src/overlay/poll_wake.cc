@@ -35,10 +35,10 @@ void PollWake::ButtonWentDown() { Wake(); }
 // tick decides.
 void PollWake::Wake() {
   timerKey_.SetEnabled(true);  // a running TimerKey keeps its rhythm
-  TickNow();
+  RunTick(true);
 }
 
-void PollWake::TickNow() { RunTick(true); }
+void PollWake::TickNow() { RunTick(changeReported_ || !notifications_); }
 
 // Returns whether anything is held.
 bool PollWake::RunTick(bool read) {
@@ -69,8 +69,10 @@ PollWake::TickResult ShowHeldKeys(KeyPoll& poll, OverlayPresenter& presenter, Ov
   PollWake::TickResult result;
   std::string line;
   if (read ? poll.TimerKeyTimer(line) : poll.RepeatLastTick(line)) {
+    // A hidden overlay comes up with the caption written over the label, and
+    // the line comes back at the tick that follows: it is not written first.
     result.broughtUp = !presenter.Visible();
-    view.SetLabelText(line);
+    if (!result.broughtUp) view.SetLabelText(line);
     presenter.YapYap();
   }
   result.held = poll.AnythingHeld();

@@ -60,7 +60,9 @@ class PollWake {
   // A mouse button went up: the next tick reads the state.
   void ButtonWentUp() { changeReported_ = true; }
 
-  // Runs one tick now, reading the state; TimerKey goes on as it is.
+  // The tick asked for with `requestTick`, which puts the line back over the
+  // caption. It follows the read that brought the overlay up by a moment and
+  // reads again only when a change was reported since. TimerKey goes on as it is.
   void TickNow();
 
   Timer& TimerKey() { return timerKey_; }

@@ -33,24 +33,27 @@ void OverlayPresenter::MarkVisible() {
 // z-order only when it must.
 void OverlayPresenter::YapYap() {
   SetOpacity(NormalAlpha);
-  const bool wasVisible = visible_;
-  if (!wasVisible) view_.ShowNoActivate();
-  MarkVisible();
-  // Dropping and setting the topmost state again lifts the overlay above
-  // windows that became topmost after it: when it comes up, and when one of
-  // them has come above it since. Looking walks the z-order, so a held
-  // combination looks at every kCoverCheckCalls-th call only (the view looks
-  // once more after each new line as well).
-  bool raise = !wasVisible;
-  if (!raise && ++callsSinceCoverCheck_ >= kCoverCheckCalls) {
-    callsSinceCoverCheck_ = 0;
-    raise = view_.IsCovered();
+  if (!visible_) {
+    // Coming up it is put above the windows that became topmost after it.
+    // Its first paint is left to the system: a poll tick that brought it up
+    // is followed at once by the tick that writes the line over the caption.
+    view_.ShowOnTop();
+    MarkVisible();
+  } else {
+    // Dropping and setting the topmost state again lifts the overlay above
+    // a window that became topmost and has come above it since. Looking
+    // walks the z-order, so a held combination looks at every
+    // kCoverCheckCalls-th call only (the view looks once more after each
+    // new line as well).
+    if (++callsSinceCoverCheck_ >= kCoverCheckCalls) {
+      callsSinceCoverCheck_ = 0;
+      if (view_.IsCovered()) {
+        view_.DropTopmost();
+        view_.RaiseTopmost();
+      }
+    }
+    view_.PaintNow();
   }
-  if (raise) {
-    view_.DropTopmost();
-    view_.RaiseTopmost();
-  }
-  view_.PaintNow();
   // A countdown already running with this period goes on; a stopped one, or
   // the 50 ms fade clock, starts counting the display duration from zero.
   timerFadeout_.SetInterval(state_.DisplayDuration);

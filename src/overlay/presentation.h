@@ -14,6 +14,14 @@ class OverlayView {
   virtual void Hide() = 0;
   virtual void DropTopmost() = 0;
   virtual void RaiseTopmost() = 0;
+  // Shows the hidden window without activating it, at the top of the topmost
+  // windows (above those that became topmost after it). A platform can do it
+  // in one step.
+  virtual void ShowOnTop() {
+    ShowNoActivate();
+    DropTopmost();
+    RaiseTopmost();
+  }
   // Draws what changed (the label) now, without dispatching any other message.
   virtual void PaintNow() {}
   // Whether a visible window lies above the overlay where it is, so that the

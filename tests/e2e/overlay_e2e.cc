@@ -44,8 +44,6 @@ TEST_F(OverlayE2E, DefaultPlacementIsTheBottomRightOfTheWorkArea) {
   HRGN region = CreateRectRgn(0, 0, 0, 0);
   EXPECT_EQ(GetWindowRgn(run.Overlay(), region), COMPLEXREGION);  // rounded corners
   DeleteObject(region);
-  // Showing drops and sets the topmost state again to come above newer
-  // topmost windows; between the two it is briefly not topmost.
   EXPECT_TRUE(WaitFor([&] { return (GetWindowLongW(run.Overlay(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }, 2000));
 }
 
@@ -67,6 +65,41 @@ TEST_F(OverlayE2E, ShortcutsAreShownAndLoneLettersAreNot) {
   // A lone letter never passes the filter: the label keeps its line.
   EXPECT_FALSE(WaitFor([&] { return run.LabelText().find("[a]") != std::string::npos; }, 400)) << run.Describe();
   KeysUp({'A'});
+}
+
+// Whether `upper` lies above `lower` in the z-order.
+bool IsAbove(HWND upper, HWND lower) {
+  for (HWND w = GetWindow(lower, GW_HWNDPREV); w; w = GetWindow(w, GW_HWNDPREV)) {
+    if (w == upper) return true;
+  }
+  return false;
+}
+
+// A topmost window of another program, made after the overlay and lying over
+// it: the overlay comes above it when a line shows, and again when it is
+// raised over the overlay while a combination stays held.
+TEST_F(OverlayE2E, TheOverlayComesAboveNewerTopmostWindows) {
+  ProgramRun run("newer-topmost");
+  ASSERT_TRUE(run.Start());
+  ASSERT_TRUE(WaitFor([&] { return run.Visible(); }, 3000)) << run.Describe();
+  ASSERT_TRUE(WaitFor([&] { return !run.Visible(); }, 6000)) << run.Describe();
+  const RECT r = run.Rect();
+  HWND cover = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, L"STATIC", L"cover",
+                               WS_POPUP, r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr, nullptr,
+                               nullptr, nullptr);
+  ASSERT_NE(cover, nullptr);
+  ShowWindow(cover, SW_SHOWNOACTIVATE);
+  ASSERT_TRUE(IsAbove(cover, run.Overlay()));
+
+  KeysDown({VK_LCONTROL, VK_F7});
+  EXPECT_TRUE(WaitFor([&] { return run.LabelText() == "[CTRL] + [F7]"; }, 2000)) << run.Describe();
+  EXPECT_TRUE(IsAbove(run.Overlay(), cover));  // came up above it, before the line was written
+
+  SetWindowPos(cover, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
+  ASSERT_TRUE(IsAbove(cover, run.Overlay()));
+  EXPECT_TRUE(WaitFor([&] { return IsAbove(run.Overlay(), cover); }, 2000));
+  KeysUp({VK_F7, VK_LCONTROL});
+  DestroyWindow(cover);
 }
 
 TEST_F(OverlayE2E, KeysAreSeenWhileAnotherProgramHasTheFocus) {

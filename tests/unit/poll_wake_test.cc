@@ -108,6 +108,7 @@ TEST_F(PollWakeTest, IdleProgramRunsNoTimerAndAPressShowsItsLineAtOnce) {
   RunFollowUps();
   EXPECT_EQ(view.label, "[CTRL] + [s]");  // and the next tick, at once, puts the line back
   EXPECT_EQ(clock.now, pressed);
+  EXPECT_EQ(ReadsSince(pressed), 2u);  // without reading the keyboard a third time
 
   clock.Advance(1000);  // held: the 10 ms ticks go on as without notifications
   EXPECT_EQ(TicksSince(pressed + 1), 100u);
