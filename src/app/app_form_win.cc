@@ -101,6 +101,7 @@ bool TAppForm::Create() {
   // With press notifications the poll sleeps while nothing is held;
   // without them it ticks every 10 ms.
   pollWake_->SetNotificationsAvailable(RegisterPressNotifications(Handle()));
+  pollWake_->SetNotificationsArriving(&PressNotificationsArrive);
   return true;
 }
 
@@ -541,8 +542,11 @@ void TAppForm::ShowNoActivate() {
 }
 
 // One call shows the window and puts it at the top of the topmost windows.
+// A window that is topmost already is moved with HWND_TOP: Wine leaves it
+// where it is when asked for HWND_TOPMOST again.
 void TAppForm::ShowOnTop() {
-  SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0,
+  const bool topmost = (GetWindowLongW(Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+  SetWindowPos(Handle(), topmost ? HWND_TOP : HWND_TOPMOST, 0, 0, 0, 0,
                SWP_SHOWWINDOW | SWP_NOOWNERZORDER | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
   paintPending_ = true;
 }

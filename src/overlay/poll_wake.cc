@@ -61,6 +61,7 @@ void PollWake::TimerKeyTimer() {
   const bool read = !notifications_ || changeReported_ || !lastRead_.held || lastRead_.changed ||
                     ticksSinceRead_ + 1 >= kReadEveryTicks;
   if (RunTick(read) || !notifications_ || !read) return;
+  if (arriving_ && !arriving_()) return;
   timerKey_.SetEnabled(false);
   notifiedDown_.reset();
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <bitset>
 #include <functional>
+#include <utility>
 
 #include "overlay/key_scan.h"
 #include "overlay/presentation.h"
@@ -48,6 +49,13 @@ class PollWake {
   // never sleeps: it ticks every period for the life of the program.
   void SetNotificationsAvailable(bool available);
 
+  // Registered notifications may still not arrive for a while (under Wine,
+  // presses sent with SendInput reach raw input only while some window has
+  // the foreground). While `arriving()` says no, a tick that finds nothing
+  // held does not stop TimerKey: the poll runs as without notifications
+  // until they would arrive again.
+  void SetNotificationsArriving(std::function<bool()> arriving) { arriving_ = std::move(arriving); }
+
   // A key went down, or repeats while held. A repeat changes nothing the
   // running ticks do not see anyway, so it runs no extra tick. A new key
   // first drops the button presses the system remembers since the last
@@ -75,6 +83,7 @@ class PollWake {
   std::function<TickResult(bool read)> tick_;
   std::function<void()> requestTick_;
   std::function<void()> forgetButtonPresses_;
+  std::function<bool()> arriving_;
   bool notifications_ = false;
   // Keys whose down notification came without a release since: a second
   // down for one of them is the keyboard's repeat.

@@ -23,6 +23,8 @@ bool RegisterPressNotifications(HWND target) {
   return RegisterRawInputDevices(devices, ARRAYSIZE(devices), sizeof(RAWINPUTDEVICE)) != FALSE;
 }
 
+bool PressNotificationsArrive() { return GetForegroundWindow() != nullptr; }
+
 RawPress ReadRawPress(LPARAM lParam) {
   const auto handle = reinterpret_cast<HRAWINPUT>(lParam);
   RAWINPUT input{};

@@ -6,6 +6,13 @@
 // while another program has the focus (RIDEV_INPUTSINK).
 bool RegisterPressNotifications(HWND target);
 
+// Whether the registered notifications arrive now. Under Wine 8 the server
+// hands a press to raw input only when it finds a foreground thread: with no
+// window in the foreground, presses sent with SendInput reach no raw input
+// reader (keys from the real keyboard carry their window and still do). On
+// Windows the answer is almost always yes; a no only keeps the poll running.
+bool PressNotificationsArrive();
+
 struct RawPress {
   enum class Kind { kNone, kKeyDown, kKeyUp, kButtonDown, kButtonUp };
   Kind kind = Kind::kNone;

@@ -1,6 +1,7 @@
 #include "driver.h"
 
 #include <sstream>
+#include <thread>
 
 #include "ui/text_win.h"
 
@@ -192,6 +193,17 @@ HWND FocusDriverWindow() {
   return window;
 }
 
+bool LeaveNoForegroundWindow() {
+  std::thread front([] {
+    HWND window = CreateWindowExW(0, L"STATIC", L"front", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr,
+                                  nullptr, nullptr);
+    SetForegroundWindow(window);
+    WaitFor([window] { return GetForegroundWindow() == window; }, 3000);
+  });  // the window goes with its thread
+  front.join();
+  return WaitFor([] { return GetForegroundWindow() == nullptr; }, 3000);
+}
+
 // Asks the program to close, as the system does at the end of a session, so
 // it takes its notification icon away; ends it outright if it does not go.
 static void EndProcess(DWORD pid, HWND overlay) {
@@ -237,7 +249,16 @@ ProgramRun::ProgramRun(const std::string& name, bool withLanguages) {
 
 ProgramRun::~ProgramRun() { Stop(); }
 
-bool ProgramRun::Start() {
+bool ProgramRun::Start(Foreground foreground) {
+  // A desktop always has a window in front; under Wine it has none once the
+  // program that was in front has ended (an earlier test program), and
+  // SendInput then reaches no raw input reader. The desktop window stands in.
+  if (foreground == Foreground::kNone) {
+    if (!LeaveNoForegroundWindow()) return false;
+  } else if (!GetForegroundWindow()) {
+    SetForegroundWindow(GetDesktopWindow());
+    WaitFor([] { return GetForegroundWindow() != nullptr; }, 3000);
+  }
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   std::wstring commandLine = L"\"" + Widen(Path("pressglow.exe")) + L"\"";

@@ -41,6 +41,11 @@ bool CtrlAndButtonsReleased();
 // program a person is working in while Pressglow runs in the background.
 HWND FocusDriverWindow();
 
+// Leaves the desktop with no foreground window at all, as when the program in
+// front ends: a thread of the driver's brings a window of its own to the
+// front and ends with it. Returns whether the foreground is empty afterwards.
+bool LeaveNoForegroundWindow();
+
 // The visible popup menu window (Wine keeps closed ones around hidden), or null.
 HWND OpenMenu();
 bool MenuIsOpen();
@@ -88,8 +93,10 @@ class ProgramRun {
   const std::string& Folder() const { return folder_; }
   std::string Path(const std::string& name) const { return folder_ + "\\" + name; }
 
-  // Starts the program and waits for its overlay window to exist.
-  bool Start();
+  // Starts the program and waits for its overlay window to exist. It starts
+  // with a window in the foreground, as on a desktop, unless kNone is asked.
+  enum class Foreground { kAny, kNone };
+  bool Start(Foreground foreground = Foreground::kAny);
   // Starts another copy from this folder; returns its exit code, or -1 when
   // it is still running after the timeout.
   int StartSecondCopy(int timeoutMs);

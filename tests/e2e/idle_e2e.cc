@@ -43,6 +43,20 @@ TEST_F(IdleE2E, FirstPressAfterALongIdleTimeIsShown) {
   KeysUp({VK_F3, VK_LSHIFT});
 }
 
+// Under Wine, a press sent with SendInput reaches no raw input reader while
+// no window is in the foreground: the program started in that state keeps
+// polling, and the press is shown all the same.
+TEST_F(IdleE2E, APressIsShownWhileNoWindowIsInTheForeground) {
+  ProgramRun run("no-foreground");
+  ASSERT_TRUE(run.Start(ProgramRun::Foreground::kNone));
+  ASSERT_TRUE(WaitFor([&] { return run.Visible(); }, 3000)) << run.Describe();
+  ASSERT_TRUE(WaitFor([&] { return !run.Visible(); }, 6000)) << run.Describe();
+  ASSERT_EQ(GetForegroundWindow(), nullptr);
+  KeysDown({VK_LCONTROL, VK_F4});
+  EXPECT_TRUE(WaitFor([&] { return run.LabelText() == "[CTRL] + [F4]"; }, 2000)) << run.Describe();
+  KeysUp({VK_F4, VK_LCONTROL});
+}
+
 // Held for 5 s: longer than every timer of the program (the longest is the
 // 1000 ms display countdown followed by the 950 ms fade), so each of them
 // runs out at least twice while the keys are down.

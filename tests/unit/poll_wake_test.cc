@@ -261,6 +261,28 @@ TEST_F(PollWakeTest, WithoutNotificationsThePollNeverSleepsAndReadsAtEveryTick) 
   EXPECT_TRUE(clock.IsRunning(wake.TimerKey()));
 }
 
+// While the system would not deliver notifications, the ticks go on reading
+// as without them, so a press that brings none is still shown; the first tick
+// that finds nothing held once they arrive again stops TimerKey.
+TEST_F(PollWakeTest, WhileNotificationsCannotArriveThePollStaysAwake) {
+  bool arriving = false;
+  wake.SetNotificationsArriving([&] { return arriving; });
+  clock.Advance(3000);
+  EXPECT_EQ(ticks.size(), 300u);
+  keys.Press({162, 'S'});  // no notification
+  clock.Advance(10);
+  RunFollowUps();
+  EXPECT_EQ(view.label, "[CTRL] + [s]");
+  keys.ReleaseAll();
+  clock.Advance(100);
+  EXPECT_TRUE(clock.IsRunning(wake.TimerKey()));
+  arriving = true;
+  const long long back = clock.now;
+  clock.Advance(3000);
+  EXPECT_EQ(TicksSince(back + 1), 1u);
+  EXPECT_FALSE(clock.IsRunning(wake.TimerKey()));
+}
+
 TEST_F(PollWakeTest, AHeldCombinationRaisesTheOverlayOnlyWhenNeeded) {
   clock.Advance(5000);
   const int before = view.raises;

@@ -118,15 +118,23 @@ inline std::string TextOf(HWND hwnd) {
 // until creating a file beside or in it behaves accordingly.
 inline bool SetImmutable(const std::string& path, bool immutable) {
   RunHostCommand(std::wstring(L"Z:\\usr\\bin\\chattr ") + (immutable ? L"+i " : L"-i ") + HostPathOf(path));
+  // The host command runs on its own, so the first probes may come before chattr. A folder is probed by
+  // creating a new file under a name never used before: a probe file left behind when the flag came between
+  // its creation and its removal cannot make a later probe look writable.
+  static int probes = 0;
   return WaitUntil([&] {
     const DWORD attributes = GetFileAttributesW(Widen(path).c_str());
     const bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-    HANDLE h = folder ? CreateFileW(Widen(path + "\\probe.dir").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_FLAG_DELETE_ON_CLOSE, nullptr)
+    const std::wstring probe = Widen(path + "\\probe" + std::to_string(GetCurrentProcessId()) + "-" +
+                                     std::to_string(++probes) + ".tmp");
+    HANDLE h = folder ? CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr)
                       : CreateFileW(Widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
                                     nullptr);
     const bool writable = h != INVALID_HANDLE_VALUE;
-    if (writable) CloseHandle(h);
+    if (writable) {
+      CloseHandle(h);
+      if (folder) DeleteFileW(probe.c_str());
+    }
     return writable != immutable;
   });
 }
