@@ -542,11 +542,11 @@ void TAppForm::ShowNoActivate() {
 }
 
 // One call shows the window and puts it at the top of the topmost windows.
-// A window that is topmost already is moved with HWND_TOP: Wine leaves it
-// where it is when asked for HWND_TOPMOST again.
+// The overlay is topmost from its creation (a drop of that state is always
+// followed by its raise), so HWND_TOP moves it there: Wine leaves a topmost
+// window where it is when asked for HWND_TOPMOST again.
 void TAppForm::ShowOnTop() {
-  const bool topmost = (GetWindowLongW(Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
-  SetWindowPos(Handle(), topmost ? HWND_TOP : HWND_TOPMOST, 0, 0, 0, 0,
+  SetWindowPos(Handle(), HWND_TOP, 0, 0, 0, 0,
                SWP_SHOWWINDOW | SWP_NOOWNERZORDER | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
   paintPending_ = true;
 }

@@ -1,6 +1,7 @@
 #include "overlay/key_scan.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "i18n/language.h"
 
@@ -99,17 +100,17 @@ std::string KeyPoll::KeystrokesIcerigi() const {
 
 bool KeyPoll::TimerKeyTimer(std::string& line) {
   const bool heldBefore = anythingHeld_;
-  const bool shownBefore = lineShown_;
-  const std::string lineBefore = shownLine_;
-  lineShown_ = ReadHeldKeys();
-  shownLine_ = lineShown_ ? KeystrokesIcerigi() : std::string();
-  lastTickChanged_ = heldBefore != anythingHeld_ || shownBefore != lineShown_ || lineBefore != shownLine_;
+  std::string shown = ReadHeldKeys() ? KeystrokesIcerigi() : std::string();
+  lastTickChanged_ = heldBefore != anythingHeld_ || shown != shownLine_;
+  shownLine_ = std::move(shown);
   return RepeatLastTick(line);
 }
 
+// A line that passes the filter is never empty: empty stands for no line.
 bool KeyPoll::RepeatLastTick(std::string& line) const {
-  if (lineShown_) line = shownLine_;
-  return lineShown_;
+  if (shownLine_.empty()) return false;
+  line = shownLine_;
+  return true;
 }
 
 // Rebuilds both lists from the state; returns whether their line passes the filter.

@@ -74,7 +74,6 @@ class KeyPoll {
   std::string rightAltKeyName_ = "AltGr";
   bool special_ = false;
   bool anythingHeld_ = false;
-  bool lineShown_ = false;
-  std::string shownLine_;
+  std::string shownLine_;  // the last read's line, empty when none passed the filter
   bool lastTickChanged_ = true;
 };
